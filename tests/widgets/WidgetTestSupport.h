@@ -1,0 +1,143 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own message-queue step (Linux); lets the tests run posted messages without a modal loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace widgets_test
+{
+/** Runs every message that is waiting on the message queue, then returns. */
+inline void runPendingMessages()
+{
+    for (int guard = 0; guard < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++guard)
+    {
+    }
+}
+
+/** A processor with no sound that only owns parameters, so that gestures have a home. */
+class ParameterOwner : public juce::AudioProcessor
+{
+public:
+    template <typename ParameterType>
+    ParameterType& add (std::unique_ptr<ParameterType> parameter)
+    {
+        auto& result = *parameter;
+        addParameter (parameter.release());
+        return result;
+    }
+
+    const juce::String getName() const override { return "ParameterOwner"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** What the host hears from one parameter, in order. */
+class HostRecorder : private juce::AudioProcessorParameter::Listener
+{
+public:
+    enum class Kind { begin, value, end };
+
+    struct Event
+    {
+        Kind kind;
+        float value;
+    };
+
+    explicit HostRecorder (juce::AudioProcessorParameter& parameterToWatch)
+        : parameter (parameterToWatch)
+    {
+        parameter.addListener (this);
+    }
+
+    ~HostRecorder() override { parameter.removeListener (this); }
+
+    int count (Kind kind) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.kind == kind ? 1 : 0;
+        return n;
+    }
+
+    std::vector<float> values() const
+    {
+        std::vector<float> result;
+        for (const auto& e : events)
+            if (e.kind == Kind::value)
+                result.push_back (e.value);
+        return result;
+    }
+
+    /** The order of begins, values and ends, as a text like "b v e". */
+    juce::String sequence() const
+    {
+        juce::StringArray parts;
+        for (const auto& e : events)
+            parts.add (e.kind == Kind::begin ? "b" : (e.kind == Kind::end ? "e" : "v"));
+        return parts.joinIntoString (" ");
+    }
+
+    void clear() { events.clear(); }
+
+    std::vector<Event> events;
+
+private:
+    void parameterValueChanged (int, float newValue) override { events.push_back ({ Kind::value, newValue }); }
+    void parameterGestureChanged (int, bool starting) override
+    {
+        events.push_back ({ starting ? Kind::begin : Kind::end, 0.0f });
+    }
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+/** A mouse event as the framework would deliver it to a listener of `component`. */
+inline juce::MouseEvent makeMouseEvent (juce::Component& component,
+                                        juce::Point<float> position,
+                                        juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                        juce::Component* originator = nullptr)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                             position,
+                             mods,
+                             juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY,
+                             &component,
+                             originator != nullptr ? originator : &component,
+                             now,
+                             position,
+                             now,
+                             1,
+                             false);
+}
+
+inline juce::ModifierKeys withButton (int buttonFlags, int extraFlags = 0)
+{
+    return juce::ModifierKeys (buttonFlags | extraFlags);
+}
+} // namespace widgets_test
