@@ -14,6 +14,9 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace widgets_test
 {
+/** The normalised value (the juce parameter classes hide getValue). */
+inline float valueOf (const juce::AudioProcessorParameter& parameter) { return parameter.getValue(); }
+
 /** Runs every message that is waiting on the message queue, then returns. */
 inline void runPendingMessages()
 {
