@@ -15,7 +15,7 @@ set(TOLLOMAR_JUCE_DEFINITIONS
 
 # Builds one static library of JUCE modules; extra arguments are further compile definitions.
 function(tollomar_add_juce_library name)
-    add_library(${name} STATIC "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/empty.cpp")
+    add_library(${name} STATIC "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
     target_link_libraries(${name}
         PRIVATE
             juce::juce_core
@@ -37,9 +37,8 @@ function(tollomar_add_juce_library name)
     target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
     # System libraries the modules need at link time (X11 is loaded at run time by JUCE).
     find_package(PkgConfig REQUIRED)
-    pkg_check_modules(TOLLOMAR_FREETYPE REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg)
-    target_link_libraries(${name} PUBLIC PkgConfig::TOLLOMAR_FREETYPE ${CMAKE_DL_LIBS} pthread rt)
-    find_library(TOLLOMAR_ASOUND asound)
+    pkg_check_modules(TOLLOMAR_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib)
+    target_link_libraries(${name} PUBLIC PkgConfig::TOLLOMAR_SYSTEM_LIBS ${CMAKE_DL_LIBS} pthread rt)
 endfunction()
 
 tollomar_add_juce_library(tollomar_juce)

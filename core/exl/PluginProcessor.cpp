@@ -1,0 +1,162 @@
+#include "core/exl/PluginProcessor.h"
+
+#include <map>
+
+namespace exl
+{
+
+namespace
+{
+struct IdTextOrder
+{
+    // The framework's string comparison: code point by code point, a prefix before its extensions.
+    bool operator() (const juce::Identifier& a, const juce::Identifier& b) const noexcept
+    {
+        return a.toString().compare (b.toString()) < 0;
+    }
+};
+} // namespace
+
+class PluginProcessor::Impl
+{
+public:
+    std::map<juce::Identifier, Parameter*, IdTextOrder> registry;
+};
+
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      impl (std::make_unique<Impl>())
+{
+}
+
+PluginProcessor::~PluginProcessor() = default;
+
+Parameter* PluginProcessor::createParameter (const juce::Identifier& id,
+                                             const juce::String& name,
+                                             const juce::String& thirdText,
+                                             const juce::String& label,
+                                             juce::NormalisableRange<float> range,
+                                             float plainDefault,
+                                             Parameter::StringFromValue stringFromValue,
+                                             Parameter::ValueFromString valueFromString,
+                                             Parameter::OnChange onChange,
+                                             int versionHint)
+{
+    auto parameter = std::make_unique<Parameter> (id,
+                                                  name,
+                                                  thirdText,
+                                                  label,
+                                                  std::move (range),
+                                                  plainDefault,
+                                                  std::move (stringFromValue),
+                                                  std::move (valueFromString),
+                                                  std::move (onChange),
+                                                  versionHint);
+    auto* raw = parameter.get();
+    addAndRegisterParameter (std::move (parameter));
+    return raw;
+}
+
+void PluginProcessor::registerParameter (Parameter* parameter)
+{
+    jassert (parameter != nullptr);
+    impl->registry[juce::Identifier (parameter->getParameterID())] = parameter;
+}
+
+int PluginProcessor::addAndRegisterParameter (std::unique_ptr<Parameter> parameter)
+{
+    registerParameter (parameter.get());
+    const auto index = getParameters().size();
+    addParameter (parameter.release());
+    return index;
+}
+
+Parameter* PluginProcessor::getParameter (const juce::Identifier& id) const
+{
+    const auto found = impl->registry.find (id);
+    return found != impl->registry.end() ? found->second : nullptr;
+}
+
+Parameter* PluginProcessor::getParameter (const juce::String& id) const
+{
+    if (id.isEmpty())
+        return nullptr;
+
+    return getParameter (juce::Identifier (id));
+}
+
+std::vector<juce::String> PluginProcessor::getParameterIds() const
+{
+    std::vector<juce::String> ids;
+    ids.reserve (impl->registry.size());
+
+    for (const auto& entry : impl->registry)
+        ids.push_back (entry.first.toString());
+
+    return ids;
+}
+
+void PluginProcessor::dispatchParameterChanges()
+{
+    for (const auto& entry : impl->registry)
+        entry.second->dispatchIfChanged();
+}
+
+//==============================================================================
+double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+bool PluginProcessor::acceptsMidi() const { return false; }
+bool PluginProcessor::producesMidi() const { return false; }
+bool PluginProcessor::hasEditor() const { return true; }
+int PluginProcessor::getNumPrograms() { return 0; }
+int PluginProcessor::getCurrentProgram() { return 0; }
+void PluginProcessor::setCurrentProgram (int) {}
+const juce::String PluginProcessor::getProgramName (int) { return "null"; }
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement state ("state");
+
+    for (const auto& entry : impl->registry)
+    {
+        auto* param = state.createNewChildElement ("param");
+        param->setAttribute ("id", entry.first.toString());
+        // The float constructor without a decimal count: at most 6 significant digits.
+        param->setAttribute ("val", juce::String (entry.second->getValue()));
+    }
+
+    juce::MemoryOutputStream stream (destData, true);
+    stream << state.toString();
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
+    const auto root = juce::parseXML (text);
+
+    if (root == nullptr)
+        return;
+
+    for (auto* element : root->getChildIterator())
+    {
+        // hasTagName ignores case; a state's tags are exact.
+        if (element->getTagName() != "param")
+            continue;
+
+        if (element->hasAttribute ("uid"))
+            element->setAttribute ("id", element->getStringAttribute ("uid"));
+
+        const auto id = element->getStringAttribute ("id");
+        const auto value = element->getStringAttribute ("val").getDoubleValue();
+
+        if (auto* parameter = getParameter (id))
+            parameter->setValueNotifyingHost (static_cast<float> (value));
+    }
+}
+
+} // namespace exl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/exl/ParameterDirector.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+/** The plug-in's DSP object: gains, global dry/wet mixer, band splitter, the two distortion engines
+    and the buffers that feed the editor's spectra. Its constructor declares every host parameter;
+    TollomarPluginProcessor prepares and runs its members directly.
+
+    Not copyable or movable: the parameter callbacks hold raw pointers into it.
+*/
+class TollomarAudioProcessor
+{
+public:
+    /** Declares the host parameters into the director and builds the DSP objects. */
+    explicit TollomarAudioProcessor (exl::ParameterDirector& director);
+    ~TollomarAudioProcessor();
+
+    juce::dsp::Gain<double> preGain;
+    juce::dsp::DryWetMixer<double> globalMixer;
+    juce::dsp::Gain<double> postGain;
+    bool solo = false;
+    bool bypass = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TollomarAudioProcessor)
+    JUCE_DECLARE_NON_MOVEABLE (TollomarAudioProcessor)
+};

@@ -1,0 +1,131 @@
+#include "core/exl/DummyAudioProcessor.h"
+#include "core/exl/ParameterCreationHandler.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Parameters of each kind the state has to carry. */
+struct StatefulProcessor
+{
+    StatefulProcessor()
+    {
+        exl::ParameterDirector director;
+        director.addFloat ("GlobalMix", { 0.0f, 1.0f }, 1.0f);
+        director.addFloat ("StaticA", { 0.0f, 1.0f }, 0.35f);
+        director.addBool ("Solo", false);
+        director.addBool ("Bypass", false);
+        director.addChoice ("Shift", { "-1", "+0", "+1" }, 1);
+        exl::ParameterCreationHandler (processor).createAll (director);
+    }
+
+    juce::String save()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block.toString();
+    }
+
+    void restore (const juce::String& text)
+    {
+        processor.setStateInformation (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8()));
+    }
+
+    float valueOf (const char* id) { return processor.getParameter (juce::String (id))->getValue(); }
+
+    exl::DummyAudioProcessor processor;
+};
+
+class StateFixture : public ::testing::Test, protected StatefulProcessor
+{
+};
+} // namespace
+
+TEST_F (StateFixture, WritesTheRegistryAsXmlWithCrLfLineEnds)
+{
+    processor.getParameter (juce::String ("StaticA"))->setValue (1.0f / 3.0f);
+    processor.getParameter (juce::String ("GlobalMix"))->setValue (0.00000139241f);
+
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                  "<state>\r\n"
+                                  "  <param id=\"Bypass\" val=\"0\"/>\r\n"
+                                  "  <param id=\"GlobalMix\" val=\"1.39241e-06\"/>\r\n"
+                                  "  <param id=\"Shift\" val=\"0.5\"/>\r\n"
+                                  "  <param id=\"Solo\" val=\"0\"/>\r\n"
+                                  "  <param id=\"StaticA\" val=\"0.333333\"/>\r\n"
+                                  "</state>\r\n";
+    EXPECT_EQ (save(), expected);
+}
+
+TEST_F (StateFixture, AppendsToBytesAlreadyInTheBlock)
+{
+    juce::MemoryBlock block ("0123456789", 10);
+    processor.getStateInformation (block);
+    EXPECT_TRUE (block.toString().startsWith ("0123456789<?xml"));
+}
+
+TEST_F (StateFixture, RestoresByParamTagWhateverTheRoot)
+{
+    restore ("<other><param id=\"Solo\" val=\"1\"/><Param id=\"Bypass\" val=\"1\"/>"
+             "<group><param id=\"StaticA\" val=\"1\"/></group></other>");
+    EXPECT_FLOAT_EQ (valueOf ("Solo"), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf ("Bypass"), 0.0f); // tags are case-sensitive
+    EXPECT_FLOAT_EQ (valueOf ("StaticA"), 0.35f); // nested elements are not looked at
+}
+
+struct RestoreCase
+{
+    const char* element;
+    const char* id;
+    float expected;
+};
+
+class StateRestoreElement : public StateFixture, public ::testing::WithParamInterface<RestoreCase>
+{
+};
+
+TEST_P (StateRestoreElement, AppliesOneElement)
+{
+    processor.getParameter (juce::String ("Solo"))->setValue (0.5f);
+    restore (juce::String ("<state>") + GetParam().element + "</state>");
+    EXPECT_FLOAT_EQ (valueOf (GetParam().id), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          StateRestoreElement,
+                          ::testing::Values (RestoreCase { R"(<param uid="Solo" id="Bypass" val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<param uid="Solo" id="Bypass" val="1"/>)", "Bypass", 0.0f },
+                                             RestoreCase { R"(<param uid="Solo" val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<param id="Solo"/>)", "Solo", 0.0f },
+                                             RestoreCase { R"(<param id="Solo" val="abc"/>)", "Solo", 0.0f },
+                                             RestoreCase { R"(<param id="GlobalMix" val="1.7"/>)", "GlobalMix", 1.7f },
+                                             RestoreCase { R"(<param id="solo" val="1"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Unknown" val="1"/>)", "Solo", 0.5f }));
+
+TEST_F (StateFixture, DataThatDoesNotParseChangesNothing)
+{
+    processor.getParameter (juce::String ("Solo"))->setValue (1.0f);
+    const auto before = save();
+
+    for (const auto* text : { "", "not xml at all", "<state><param id=\"Solo\" val=\"0\"", "\xff\xfe\x00garbage" })
+        restore (text);
+
+    processor.setStateInformation (nullptr, 100);
+    processor.setStateInformation ("x", 0);
+    processor.setStateInformation ("<state/>", -5);
+
+    EXPECT_EQ (save(), before);
+}
+
+TEST_F (StateFixture, SaveAndRestoreRoundTripsEveryValue)
+{
+    processor.getParameter (juce::String ("StaticA"))->setValue (0.123456789f);
+    processor.getParameter (juce::String ("Shift"))->setValue (1.0f);
+    processor.getParameter (juce::String ("Bypass"))->setValue (1.0f);
+    const auto saved = save();
+
+    StatefulProcessor other;
+    other.restore (saved);
+    EXPECT_EQ (other.save(), saved);
+    EXPECT_NEAR (other.valueOf ("StaticA"), 0.123457f, 1e-6f);
+}

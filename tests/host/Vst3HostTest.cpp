@@ -1,0 +1,183 @@
+// Loads the built Tollomar.vst3 through JUCE's own VST3 hosting, as a host would.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::File bundle() { return juce::File (TOLLOMAR_VST3_BUNDLE); }
+
+/** One description of the bundle's plug-in, as a host's scan finds it. */
+juce::PluginDescription describePlugin()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle().getFullPathName());
+    return found.isEmpty() ? juce::PluginDescription() : *found[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describePlugin(), sampleRate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+} // namespace
+
+TEST (Vst3Host, TheBundleHasItsLinuxLayout)
+{
+    EXPECT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+    EXPECT_TRUE (bundle().getChildFile ("Contents/x86_64-linux/Tollomar.so").existsAsFile());
+}
+
+TEST (Vst3Host, ScanFindsTheEffectWithItsMakerAndVersion)
+{
+    const auto description = describePlugin();
+    EXPECT_EQ (description.name, "Tollomar");
+    EXPECT_EQ (description.manufacturerName, "Quon Audio");
+    EXPECT_EQ (description.version, "0.0.1");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.category, "Fx");
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (Vst3Host, InstanceShowsBusesMidiLatencyAndTail)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Tollomar");
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_TRUE (instance->supportsDoublePrecisionProcessing());
+
+    instance->prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getNumPrograms(), 1); // the host's view of "no programs"
+    instance->releaseResources();
+}
+
+TEST (Vst3Host, BypassIsTheHostsBypassParameter)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (findParameter (*instance, "Bypass"), bypass);
+}
+
+TEST (Vst3Host, ProcessesFloatAndDoubleBlocksWithMidi)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+
+    for (const auto precision : { juce::AudioProcessor::singlePrecision, juce::AudioProcessor::doublePrecision })
+    {
+        instance->setProcessingPrecision (precision);
+        instance->prepareToPlay (sampleRate, blockSize);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 10);
+
+        double energy = 0.0;
+        for (int block = 0; block < 8; ++block)
+        {
+            if (precision == juce::AudioProcessor::doublePrecision)
+            {
+                juce::AudioBuffer<double> buffer (2, blockSize);
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (0, i, std::sin (0.05 * (i + block * blockSize))), buffer.setSample (1, i, 0.25);
+                instance->processBlock (buffer, midi);
+                energy += buffer.getRMSLevel (0, 0, blockSize);
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+            }
+            else
+            {
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (0, i, (float) std::sin (0.05 * (i + block * blockSize))), buffer.setSample (1, i, 0.25f);
+                instance->processBlock (buffer, midi);
+                energy += buffer.getRMSLevel (0, 0, blockSize);
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+            }
+            midi.clear();
+        }
+
+        EXPECT_GT (energy, 0.1) << "the plug-in passes sound";
+        instance->releaseResources();
+    }
+}
+
+TEST (Vst3Host, StateRoundTripsThroughTheHost)
+{
+    juce::MemoryBlock saved;
+    {
+        auto instance = loadPlugin();
+        ASSERT_NE (instance, nullptr);
+        auto* bypass = findParameter (*instance, "Bypass");
+        ASSERT_NE (bypass, nullptr);
+        bypass->setValueNotifyingHost (1.0f);
+        instance->getStateInformation (saved);
+    }
+
+    const auto text = saved.toString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n"));
+    EXPECT_TRUE (text.contains ("<param id=\"Bypass\" val=\"1\"/>"));
+
+    auto restored = loadPlugin();
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (findParameter (*restored, "Bypass")->getValue(), 0.0f);
+    restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (findParameter (*restored, "Bypass")->getValue(), 1.0f);
+
+    // Garbage changes nothing and does not crash.
+    const char garbage[] = "\x01\x02 definitely not a state JUCEPrivateData";
+    restored->setStateInformation (garbage, sizeof (garbage) - 1);
+    EXPECT_EQ (findParameter (*restored, "Bypass")->getValue(), 1.0f);
+}
+
+TEST (Vst3Host, CreatesAndDeletesTwiceInOneProcess)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        auto first = loadPlugin();
+        auto second = loadPlugin();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        first->prepareToPlay (sampleRate, blockSize);
+        second->prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        first->processBlock (buffer, midi);
+        second->processBlock (buffer, midi);
+    }
+}
