@@ -2,6 +2,8 @@
 #include "core/exl/ChoiceParameter.h"
 #include "core/exl/Parameter.h"
 
+#include "support/JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

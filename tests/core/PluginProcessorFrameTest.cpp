@@ -1,5 +1,7 @@
 #include "core/TollomarPluginProcessor.h"
 
+#include "support/JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
 #include "core/exl/DummyAudioProcessor.h"
 #include "core/exl/ParameterCreationHandler.h"
 
+#include "support/JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace

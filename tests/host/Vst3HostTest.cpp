@@ -1,4 +1,6 @@
 // Loads the built Tollomar.vst3 through JUCE's own VST3 hosting, as a host would.
+#include "support/JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,7 +79,7 @@ TEST (Vst3Host, InstanceShowsBusesMidiLatencyAndTail)
     instance->prepareToPlay (sampleRate, blockSize);
     EXPECT_EQ (instance->getLatencySamples(), 0);
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (instance->getNumPrograms(), 1); // the host's view of "no programs"
+    EXPECT_EQ (instance->getNumPrograms(), 0);
     instance->releaseResources();
 }
 
@@ -148,9 +150,25 @@ TEST (Vst3Host, StateRoundTripsThroughTheHost)
         instance->getStateInformation (saved);
     }
 
-    const auto text = saved.toString();
+    // JUCE's host keeps the component's own bytes base64-encoded under "IComponent": our XML text
+    // followed by the VST3 client's trailer.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (hostXml, nullptr);
+    auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText()));
+    const auto text = componentState.toString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n"));
-    EXPECT_TRUE (text.contains ("<param id=\"Bypass\" val=\"1\"/>"));
+    EXPECT_TRUE (text.contains ("\r\n  <param id=\"Bypass\" val=\"1\"/>\r\n"));
+    const juce::String trailerMagic ("JUCEPrivateData");
+    const auto magicSize = static_cast<size_t> (trailerMagic.length());
+    ASSERT_GT (componentState.getSize(), magicSize + 16);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (componentState.getData()) + componentState.getSize() - magicSize,
+                                       static_cast<int> (magicSize)),
+               trailerMagic);
+    EXPECT_EQ (static_cast<size_t> (text.getNumBytesAsUTF8()) + 8 + 8 + magicSize, componentState.getSize())
+        << "text, a 64-bit zero, a 64-bit private-data size of 0 and the magic";
 
     auto restored = loadPlugin();
     ASSERT_NE (restored, nullptr);
