@@ -8,7 +8,7 @@ const juce::Colour controlBackground { 0xff272727 };
 const juce::Colour shadow { 0xff545454 };
 const juce::Colour text { 0xffc1c1c1 };
 const juce::Colour hoverOverlay { 0x33c1c1c1 };
-const juce::Colour disabledOverlay { juce::Colours::black.withAlpha ((juce::uint8) 0x33) };
+const juce::Colour disabledOverlay { 0x33000000 }; // black at alpha 0x33; a literal, not Colours::black, for static-initialisation order
 const juce::Colour accent { 0xffbe5c5c };
 const juce::Colour accentDim { 0xff997272 };
 const juce::Colour panel { 0xbf000000 };
