@@ -6,7 +6,7 @@ root=$(pwd)
 
 scripts/install-dependencies.sh
 
-export CCACHE_BASEDIR="$root" CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$root" CCACHE_SLOPPINESS=time_macros CCACHE_NOHASHDIR=1
 build_dir="${TOLLOMAR_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" --target Tollomar_VST3 $(cmake --build "$build_dir" --target help | grep -q Tollomar_CLAP && echo Tollomar_CLAP)
