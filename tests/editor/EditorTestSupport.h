@@ -1,0 +1,105 @@
+#pragma once
+
+#include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/IComponentData.h"
+#include "widgets/exl/ParameterValuesModel.h"
+#include "widgets/exl/PopupHost.h"
+
+#include <cstdlib>
+
+namespace editor_test
+{
+/** Whether an X server is there to give components a desktop peer (tests run under xvfb-run). */
+inline bool haveDisplay() { return std::getenv ("DISPLAY") != nullptr; }
+
+/** Puts a component on the desktop and sends it real mouse presses and releases through its
+    peer, so that every registered mouse listener sees them as a user's clicks would be seen. */
+class DesktopMouse
+{
+public:
+    explicit DesktopMouse (juce::Component& topLevel) : window (topLevel)
+    {
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    ~DesktopMouse() { window.removeFromDesktop(); }
+
+    void press (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
+    {
+        send (target, local, buttons);
+    }
+
+    void release (juce::Component& target, juce::Point<int> local) { send (target, local, juce::ModifierKeys()); }
+
+    void click (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
+    {
+        press (target, local, buttons);
+        release (target, local);
+    }
+
+    void move (juce::Component& target, juce::Point<int> local) { send (target, local, juce::ModifierKeys()); }
+
+private:
+    void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
+    {
+        auto* peer = window.getPeer();
+        jassert (peer != nullptr);
+        const auto inWindow = window.getLocalPoint (&target, local).toFloat();
+        time += 200; // apart enough that no two clicks make a double click
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    juce::Component& window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+/** What the editor gives its widgets, for widgets tested on their own: a few parameters, the
+    values tree, a GUI state tree and a popup host on a 400 x 300 component. */
+class FakeComponentData : public IComponentData
+{
+public:
+    FakeComponentData()
+    {
+        hostComponent.setSize (400, 300);
+        preGain = &owner.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "PreGain", 1 }, "Pre Gain",
+                                                                           juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
+        solo = &owner.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Solo", 1 }, "Solo", false));
+
+        for (auto* parameter : owner.getParameters())
+            values.addParameter (dynamic_cast<juce::RangedAudioParameter*> (parameter));
+    }
+
+    juce::RangedAudioParameter* getParameter (const juce::Identifier& id) override
+    {
+        for (auto* parameter : owner.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                if (ranged->getParameterID() == id.toString())
+                    return ranged;
+        return nullptr;
+    }
+
+    juce::ValueTree getParameterValuesTree() override { return values.getTree(); }
+    juce::ValueTree getGuiStateTree() override { return guiState; }
+    SampleBuffer& getSampleBuffer (const int&) override { std::abort(); } // no widget here reads one
+    exl::IPopupHost& getPopupHost() override { return popupHost; }
+
+    /** Brings the values tree up to date, as the values model's next tick would. */
+    void tick() { values.timerCallback(); }
+
+    widgets_test::ParameterOwner owner;
+    juce::AudioParameterFloat* preGain = nullptr;
+    juce::AudioParameterBool* solo = nullptr;
+    exl::ParameterValuesModel values;
+    juce::ValueTree guiState { "GuiStateModel" };
+    juce::Component hostComponent;
+    exl::PopupHost popupHost { hostComponent };
+};
+
+/** The colour of one pixel of a component's snapshot at its logical size. */
+inline juce::Colour pixelOf (juce::Component& component, int x, int y)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f).getPixelAt (x, y);
+}
+} // namespace editor_test
