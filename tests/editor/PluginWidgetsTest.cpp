@@ -217,7 +217,9 @@ TEST (ImageWidget, DrawsNothingForMissingOrBrokenText)
     {
         Image image (text);
         if (text == nullptr || text[0] != '<')
+        {
             EXPECT_EQ (image.getDrawable(), nullptr);
+        }
         image.setBounds (0, 0, 10, 10);
         EXPECT_EQ (image.createComponentSnapshot (image.getLocalBounds()).getPixelAt (5, 5).getAlpha(), 0);
     }
