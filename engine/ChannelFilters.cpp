@@ -1,0 +1,86 @@
+#include "engine/ChannelFilters.h"
+
+#include "engine/exl/dsp/Constants.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tollomar
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+// The Butterworth Q in single precision, as the cut filters' sections carry it.
+constexpr double allPassQ = (double) (float) exl::dsp::invSqrt2;
+} // namespace
+
+ChannelFilters::ChannelFilters()
+{
+    allPassStages.reserve (maxAllPassStages);
+}
+
+void ChannelFilters::prepare (double sampleRate) noexcept
+{
+    lowCutLowPass.prepare (sampleRate);
+    lowCutHighPass.prepare (sampleRate);
+    allPassSampleRate = sampleRate;
+    highCutLowPass.prepare (sampleRate);
+    highCutHighPass.prepare (sampleRate);
+}
+
+void ChannelFilters::setNumAllPassStages (size_t numStages) noexcept
+{
+    allPassStages.resize (numStages);
+}
+
+void ChannelFilters::setAllPassCutoff (float cutoffHz) noexcept
+{
+    if (allPassStages.empty())
+        return;
+
+    // Limited exactly as the high-cut pairs limit their design, so the phases stay matched.
+    const auto limitedHz = exl::dsp::CascadedIIRFilter::limitDesignFrequency ((double) cutoffHz, allPassSampleRate);
+    const auto k = std::tan (limitedHz * pi / allPassSampleRate);
+
+    auto a0 = 1.0 + k / allPassQ + k * k;
+    auto a1 = 2.0 * k * k - 2.0;
+    auto a2 = 1.0 - k / allPassQ + k * k;
+
+    if (a0 != 0.0)
+    {
+        const auto scale = 1.0 / a0;
+        a0 *= scale;
+        a1 *= scale;
+        a2 *= scale;
+    }
+
+    for (auto& stage : allPassStages)
+        stage.setCoefficients ({ a2, a1, a0 }, { a0, a1, a2 });
+}
+
+void ChannelFilters::processAllPass (double* samples, int numSamples) noexcept
+{
+    if (allPassStages.empty())
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto sample = (double) (float) samples[i];
+
+        for (auto& stage : allPassStages)
+            sample = stage.processStateVariable (sample);
+
+        // Also catches NaN; a bad sample must not leave the integrators broken for good.
+        if (! (std::abs (sample) <= (double) std::numeric_limits<float>::max()))
+        {
+            for (auto& stage : allPassStages)
+                stage.clearHistory();
+
+            sample = 0.0;
+        }
+
+        samples[i] = (double) (float) sample;
+    }
+}
+} // namespace tollomar
