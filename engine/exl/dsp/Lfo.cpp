@@ -1,5 +1,7 @@
 #include "engine/exl/dsp/Lfo.h"
 
+#include "engine/exl/dsp/Constants.h"
+
 #include <cmath>
 
 namespace exl::dsp
@@ -7,12 +9,6 @@ namespace exl::dsp
 
 namespace
 {
-constexpr double twoPiRadians = 6.283185307179586;
-constexpr float twoPiRadiansF = 6.2831855f;
-constexpr double inverseSqrt2 = 0.7071067811865476;
-constexpr double inversePi = 0.3183098861837907;
-constexpr float inversePiF = 0.31830987f;
-
 constexpr double degreesPerTurn = 360.0;
 constexpr double twoToThe32 = 4294967296.0;
 constexpr double twoToTheMinus64 = 1.0 / (twoToThe32 * twoToThe32);
@@ -43,7 +39,7 @@ void Lfo::prepare (double newSampleRate) noexcept
     phase = 0.0;
     sampleRate = newSampleRate;
     inverseSampleRate = newSampleRate > 0.0 ? 1.0 / newSampleRate : 0.0;
-    increment = twoPiRadians * frequency * inverseSampleRate;
+    increment = twoPi * frequency * inverseSampleRate;
     parabolicIncrement = frequency * parabolicPeriod * inverseSampleRate;
 }
 
@@ -54,7 +50,7 @@ void Lfo::setFrequency (double newFrequencyHz) noexcept
         return;
 
     frequency = newFrequencyHz;
-    increment = twoPiRadians * frequency * inverseSampleRate;
+    increment = twoPi * frequency * inverseSampleRate;
     parabolicIncrement = frequency * parabolicPeriod * inverseSampleRate;
 }
 
@@ -69,11 +65,11 @@ void Lfo::setType (int newType) noexcept
         case Triangle:
         case SawUp:
         case SawDown:
-            phase = startTurns * twoPiRadians;
+            phase = startTurns * twoPi;
             break;
 
         case SampleAndHold:
-            phase = startTurns * static_cast<double> (twoPiRadiansF);
+            phase = startTurns * static_cast<double> (twoPiF);
             heldValue = static_cast<float> (drawRandom());
             lastHeldPositive = heldValue > 0.0f;
             break;
@@ -102,7 +98,7 @@ void Lfo::bindWaveform (int waveformType) noexcept
 void Lfo::advanceRadianPhase() noexcept
 {
     phase += increment;
-    wrapPhase (phase, twoPiRadians);
+    wrapPhase (phase, twoPi);
 }
 
 double Lfo::drawRandom() noexcept
@@ -122,14 +118,14 @@ double Lfo::sine() noexcept
 
 double Lfo::triangle() noexcept
 {
-    const auto value = (std::abs (phase * inversePi - 1.0) - 0.5) * 2.0;
+    const auto value = (std::abs (phase * invPi - 1.0) - 0.5) * 2.0;
     advanceRadianPhase();
     return value;
 }
 
 double Lfo::sawUp() noexcept
 {
-    const auto ramp = static_cast<float> (phase * static_cast<double> (inversePiF));
+    const auto ramp = static_cast<float> (phase * static_cast<double> (invPiF));
     const auto value = static_cast<double> (ramp - 1.0f);
     advanceRadianPhase();
     return value;
@@ -137,7 +133,7 @@ double Lfo::sawUp() noexcept
 
 double Lfo::sawDown() noexcept
 {
-    const auto ramp = static_cast<float> (phase * static_cast<double> (inversePiF));
+    const auto ramp = static_cast<float> (phase * static_cast<double> (invPiF));
     const auto value = static_cast<double> (1.0f - ramp);
     advanceRadianPhase();
     return value;
@@ -152,19 +148,19 @@ double Lfo::parabolic() noexcept
     wrapPhase (parabolicPhase, parabolicHalfPeriod);
     wrapPhase (phase, parabolicPeriod);
 
-    const auto fromCentre = archPosition - inverseSqrt2;
+    const auto fromCentre = archPosition - invSqrt2;
     const auto arch = 2.0 * (0.5 - fromCentre * fromCentre);
     return phase > parabolicHalfPeriod ? -arch : arch;
 }
 
 double Lfo::sampleAndHold() noexcept
 {
-    if (phase >= twoPiRadians * maxPeriodsToSubtract)
-        phase = std::fmod (phase, twoPiRadians) + twoPiRadians;
+    if (phase >= twoPi * maxPeriodsToSubtract)
+        phase = std::fmod (phase, twoPi) + twoPi;
 
-    while (phase >= twoPiRadians)
+    while (phase >= twoPi)
     {
-        phase -= twoPiRadians;
+        phase -= twoPi;
         const auto magnitude = std::abs (drawRandom());
         heldValue = static_cast<float> (lastHeldPositive ? -magnitude : magnitude);
         lastHeldPositive = ! lastHeldPositive;
