@@ -64,6 +64,7 @@ void TollomarPluginProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     auto& dsp = *audioProcessor;
     dsp.preGain.prepare (spec);
+    dsp.bandSplitter.prepare (sampleRate, preparedBlockSize, numChannels);
     dsp.globalMixer.prepare (spec);
     dsp.postGain.prepare (spec);
 
@@ -151,22 +152,41 @@ void TollomarPluginProcessor::processChunk (juce::AudioBuffer<double>& buffer,
 
     dispatchParameterChanges();
 
+    auto lastNoteInChunk = -1;
+
     for (const auto event : midi)
     {
         if (event.samplePosition < firstMidiSample || event.samplePosition >= endMidiSample)
             continue;
 
         if (const auto note = noteOnNumber (event); note >= 0)
+        {
             lastMidiNote.exchange (note);
+            lastNoteInChunk = note;
+        }
     }
 
     if (dsp.bypass || buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
         return;
 
+    // The engines' cut sources are read here, before this block's note-ons move the band.
+
     juce::dsp::AudioBlock<double> block (buffer);
     dsp.preGain.process (juce::dsp::ProcessContextReplacing<double> (block));
     dsp.globalMixer.pushDrySamples (block);
 
+    if (lastNoteInChunk >= 0)
+        dsp.bandSplitterController.getTrackingController().setNote (lastNoteInChunk);
+
+    dsp.bandSplitter.process (buffer);
+
+    auto& middleBand = dsp.bandSplitter.getMiddleBand();
+    juce::dsp::AudioBlock<double> middleBlock (middleBand);
+    dsp.preGain.process (juce::dsp::ProcessContextReplacing<double> (middleBlock));
+
+    dsp.postGain.process (juce::dsp::ProcessContextReplacing<double> (middleBlock));
+
+    dsp.bandSplitter.recombine (buffer, dsp.solo);
     dsp.globalMixer.mixWetSamples (block);
 }
 

@@ -9,6 +9,7 @@ constexpr float unityGainDb = 0.0f;
 } // namespace
 
 TollomarAudioProcessor::TollomarAudioProcessor (exl::ParameterDirector& director)
+    : bandSplitterController (director, bandSplitter)
 {
     // A default-constructed gain starts at 0 (current and target); the first block after the first
     // preparation ramps it to its parameter's target, so playback fades in from silence.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/exl/ParameterDirector.h"
+#include "engine/BandSplitterController.h"
+#include "engine/BandSplitterProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -19,6 +21,8 @@ public:
 
     juce::dsp::Gain<double> preGain;
     juce::dsp::DryWetMixer<double> globalMixer;
+    tollomar::BandSplitterProcessor bandSplitter;
+    tollomar::BandSplitterController bandSplitterController;
     juce::dsp::Gain<double> postGain;
     bool solo = false;
     bool bypass = false;
