@@ -1,0 +1,90 @@
+#include "engine/FilterNodeState.h"
+
+#include "core/FrequencyRange.h"
+#include "engine/NodeParameterValues.h"
+
+#include <algorithm>
+
+namespace tollomar
+{
+
+namespace
+{
+constexpr size_t numSections = 2; // 4th order
+constexpr float resonanceScale = 0.999f;
+constexpr float minimumResonance = 0.001f;
+constexpr double maximumCutoffRatio = 0.45; // of the node rate
+} // namespace
+
+FilterNodeState::FilterNodeState (INodeParameterFactory& factory)
+{
+    factory.createChoiceParameter ("FilterType", { "LowPass", "HighPass", "BandPass", "BandStop" },
+                                   [this] (float v)
+                                   {
+                                       setChoiceIndex (type, v);
+                                       for (auto& filter : filters)
+                                           filter->filter.setFilterType (type);
+                                       dirty = true;
+                                   });
+
+    factory.createModulatedParameter ("FilterCutoff", { 0.0f, 1.0f, 0.0f, 1.0f }, 0.5f,
+                                      [this] (float v)
+                                      {
+                                          cutoffHz = frequencyRange.convertFrom0to1 (v);
+                                          dirty = true;
+                                      });
+
+    factory.createModulatedParameter ("FilterResonance", { 0.0f, 1.0f, 0.0f, 1.0f }, 0.5f,
+                                      [this] (float v)
+                                      {
+                                          resonance = v * resonanceScale + minimumResonance;
+                                          dirty = true;
+                                      });
+}
+
+void FilterNodeState::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    filters.clear();
+    sampleRate = spec.sampleRate;
+
+    for (uint32_t channel = 0; channel < spec.numChannels; ++channel)
+    {
+        auto filter = std::make_unique<ChannelFilter>();
+        filter->filter.setNumStages (numSections);
+        filter->filter.prepare (sampleRate);
+        filters.push_back (std::move (filter));
+    }
+
+    for (auto& filter : filters)
+        filter->filter.setFilterType (type);
+
+    dirty = true;
+}
+
+double FilterNodeState::getDesignCutoffHz() const noexcept
+{
+    return std::min (static_cast<double> (cutoffHz), maximumCutoffRatio * sampleRate);
+}
+
+void FilterNodeState::redesign() noexcept
+{
+    const auto designCutoffHz = getDesignCutoffHz();
+    for (auto& filter : filters)
+        filter->filter.design (designCutoffHz, static_cast<double> (resonance));
+
+    dirty = false;
+}
+
+void FilterNodeState::process (int channel, double* samples, size_t count) noexcept
+{
+    jassert (channel >= 0 && static_cast<size_t> (channel) < filters.size());
+
+    if (dirty)
+        redesign();
+
+    auto& filter = *filters[static_cast<size_t> (channel)];
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<double> (filter.processSample (static_cast<float> (samples[i])));
+}
+
+} // namespace tollomar

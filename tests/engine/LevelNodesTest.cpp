@@ -1,0 +1,216 @@
+#include "NodeTestFactory.h"
+#include "engine/FilterNodeState.h"
+#include "engine/GainNodeState.h"
+#include "engine/NoiseNodeState.h"
+#include "engine/SharedNoiseSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using tollomar::FilterNodeState;
+using tollomar::GainNodeState;
+using tollomar::NoiseNodeState;
+using tollomar::SharedNoiseSource;
+
+constexpr double nodeRateHz = 96000.0;
+constexpr uint32_t blockSize = 256;
+
+TEST (GainNode, AppliesDecibelChangesInFullFromTheNextSample)
+{
+    NodeTestFactory factory;
+    GainNodeState gain (factory);
+    gain.prepare ({ nodeRateHz, blockSize, 2 });
+
+    struct Case
+    {
+        float decibels;
+        double expected;
+    };
+    for (const auto c : { Case { -20.0f, 0.1 }, Case { 20.0f, 10.0 }, Case { 0.0f, 1.0 }, Case { 6.0f, std::pow (10.0, 0.3) } })
+    {
+        factory.deliver ("GainAmount", c.decibels);
+        std::vector<double> block (8, 1.0);
+        gain.process (1, block.data(), block.size());
+        for (auto v : block)
+            ASSERT_NEAR (v, c.expected, 1.0e-12) << c.decibels;
+    }
+}
+
+//==============================================================================
+TEST (NoiseNode, LevelZeroIsBitExactAndLevelOneAddsUniformNoise)
+{
+    NodeTestFactory factory;
+    NoiseNodeState noise (factory);
+    EXPECT_EQ (noise.getLevel(), 0.0);
+
+    std::vector<double> block { -0.0, 0.25, -1.0e-300, 3.0 };
+    const auto original = block;
+    noise.process (block.data(), block.size());
+    EXPECT_EQ (std::memcmp (block.data(), original.data(), block.size() * sizeof (double)), 0);
+
+    factory.deliver ("NoiseLevel", 1.0f);
+    std::vector<double> silence (4096, 0.0);
+    noise.process (silence.data(), silence.size());
+    double minimum = 1.0, maximum = -1.0;
+    for (auto v : silence)
+    {
+        ASSERT_GE (v, -1.0);
+        ASSERT_LT (v, 1.0);
+        minimum = std::min (minimum, v);
+        maximum = std::max (maximum, v);
+    }
+    EXPECT_LT (minimum, -0.9);
+    EXPECT_GT (maximum, 0.9);
+}
+
+TEST (SharedNoiseSource, RunsFollowJuceRandomAndJumpAheadExactly)
+{
+    constexpr juce::int64 seed = 0x123456789abLL;
+    juce::Random reference (seed);
+    SharedNoiseSource::Run run ((uint64_t) seed);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (run.nextDouble(), reference.nextDouble()) << i;
+
+    for (const uint64_t count : { 0ull, 1ull, 7ull, 1000ull, 123457ull })
+    {
+        juce::Random stepped (seed);
+        for (uint64_t i = 0; i < count; ++i)
+            stepped.nextInt();
+        EXPECT_EQ (SharedNoiseSource::advance ((uint64_t) seed, count), (uint64_t) stepped.getSeed()) << count;
+    }
+}
+
+TEST (SharedNoiseSource, ConcurrentReservationsNeverOverlap)
+{
+    // Each thread's runs must be disjoint stretches of the one sequence: together they advance it
+    // by exactly the number of values drawn.
+    constexpr int numThreads = 4, runsPerThread = 500;
+    constexpr uint64_t runLength = 64;
+    std::vector<std::vector<uint64_t>> starts (numThreads);
+
+    const auto before = SharedNoiseSource::reserve (0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&starts, t]
+                              {
+                                  for (int r = 0; r < runsPerThread; ++r)
+                                  {
+                                      auto run = SharedNoiseSource::reserve (runLength);
+                                      starts[(size_t) t].push_back ((uint64_t) run.nextInt());
+                                  }
+                              });
+    for (auto& thread : threads)
+        thread.join();
+
+    // Walk the sequence from the first start: every run's first value appears exactly once at a
+    // multiple of runLength (other engines in this process may not draw meanwhile).
+    auto walker = before;
+    std::map<uint64_t, int> firstValues;
+    for (int r = 0; r < numThreads * runsPerThread; ++r)
+    {
+        auto copy = walker;
+        ++firstValues[(uint64_t) copy.nextInt()];
+        for (uint64_t i = 0; i < runLength; ++i)
+            walker.nextInt();
+    }
+    for (const auto& threadStarts : starts)
+        for (auto value : threadStarts)
+            EXPECT_EQ (firstValues[value], 1);
+}
+
+//==============================================================================
+struct FilterRig
+{
+    explicit FilterRig (double rateHz = nodeRateHz)
+    {
+        filter.prepare ({ rateHz, blockSize, 2 });
+    }
+
+    /** The filter's settled response to a constant or an alternating (Nyquist) input. */
+    double settledGain (bool alternating, int channel = 0)
+    {
+        std::vector<double> block (4096);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = alternating && (i % 2 == 1) ? -1.0 : 1.0;
+        filter.process (channel, block.data(), block.size());
+        return std::abs (block.back());
+    }
+
+    NodeTestFactory factory;
+    FilterNodeState filter { factory };
+};
+
+TEST (FilterNode, HoldsItsDefaultsAndMapsResonance)
+{
+    FilterRig rig;
+    EXPECT_NEAR (rig.filter.getCutoffHz(), 1118.96, 0.01);
+    EXPECT_FLOAT_EQ (rig.filter.getResonance(), 0.5005f);
+    rig.factory.deliver ("FilterResonance", 0.0f);
+    EXPECT_FLOAT_EQ (rig.filter.getResonance(), 0.001f);
+    rig.factory.deliver ("FilterResonance", 1.0f);
+    EXPECT_FLOAT_EQ (rig.filter.getResonance(), 1.0f);
+}
+
+TEST (FilterNode, LowPassPassesDcAndHighPassPassesNyquist)
+{
+    struct Case
+    {
+        float type;
+        bool alternating;
+        double expectedGain;
+    };
+    for (const auto c : { Case { 0.0f, false, 1.0 }, Case { 0.0f, true, 0.0 }, Case { 1.0f, false, 0.0 }, Case { 1.0f, true, 1.0 } })
+    {
+        FilterRig rig;
+        rig.factory.deliver ("FilterType", c.type);
+        rig.factory.deliver ("FilterResonance", 1.0f);
+        EXPECT_NEAR (rig.settledGain (c.alternating), c.expectedGain, 1.0e-3) << c.type << " " << c.alternating;
+    }
+}
+
+TEST (FilterNode, SeveralChangesInOneBlockRedesignOnceForEveryChannel)
+{
+    FilterRig rig;
+    rig.settledGain (false);
+    EXPECT_FALSE (rig.filter.isDirty());
+
+    rig.factory.deliver ("FilterType", 1.0f);
+    rig.factory.deliver ("FilterCutoff", 0.75f);
+    rig.factory.deliver ("FilterResonance", 1.0f);
+    EXPECT_TRUE (rig.filter.isDirty());
+
+    double sample = 0.5;
+    rig.filter.process (0, &sample, 1);
+    EXPECT_FALSE (rig.filter.isDirty());
+    // Channel 1 got the same high-pass design without being processed.
+    EXPECT_EQ (rig.filter.getFilter (1).filter.getFilterType(), 1);
+    EXPECT_EQ (rig.filter.getFilter (1).filter.getStages()[0].b, rig.filter.getFilter (0).filter.getStages()[0].b);
+    EXPECT_EQ (sample, (double) (float) sample) << "samples pass in single precision";
+}
+
+TEST (FilterNode, CutoffStaysBelowFortyFivePercentOfTheNodeRate)
+{
+    constexpr double lowNodeRateHz = 16000.0; // an 8 kHz host
+    FilterRig rig (lowNodeRateHz);
+    rig.factory.deliver ("FilterCutoff", 1.0f); // 20 kHz
+    EXPECT_DOUBLE_EQ (rig.filter.getDesignCutoffHz(), 0.45 * lowNodeRateHz);
+    EXPECT_NEAR (rig.settledGain (false), 1.0, 1.0e-3);
+
+    // Full-scale noise stays bounded.
+    juce::Random random (1);
+    std::vector<double> block (8192);
+    for (auto& v : block)
+        v = random.nextDouble() * 2.0 - 1.0;
+    rig.filter.process (0, block.data(), block.size());
+    for (auto v : block)
+        ASSERT_LT (std::abs (v), 10.0);
+}
+
+} // namespace
