@@ -153,6 +153,20 @@ TEST (BandSplitInPlugin, BypassedBlocksDoNotMoveTheBand)
     EXPECT_EQ (processor->audioProcessor->bandSplitterController.getTrackingController().getNote(), 84);
 }
 
+TEST (BandSplitInPlugin, MiddleBandCarriesThePreGainTwice)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, blockSize);
+    disableEngines (*processor);
+    setParameter (*processor, "Solo", 1.0f);
+    setParameter (*processor, "SteepnessA", 1.0f);
+    setParameter (*processor, "SteepnessB", 1.0f);
+    setParameter (*processor, "PreGain", 0.65f); // +6 dB
+
+    double peak = 0.0;
+    EXPECT_NEAR (gainOfSine (*processor, 1000.0, 48000.0, peak), std::pow (10.0, 12.0 / 20.0), 0.02);
+}
+
 //==============================================================================
 struct RateCase
 {
