@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/widgets/WidgetTestSupport.h"
+#include "editor/GuiStateModel.h"
 #include "widgets/IComponentData.h"
 #include "widgets/exl/ParameterValuesModel.h"
 #include "widgets/exl/PopupHost.h"
@@ -53,6 +54,48 @@ private:
 
     juce::Component& window;
     juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+/** Points HOME at a fresh folder for the test's life, so that the settings file of a test never
+    touches the user's own. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const auto* home = std::getenv ("HOME"))
+            previous = home;
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("tollomar-editor-home", "", false);
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (previous.isNotEmpty())
+            setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File settingsFile() const { return GuiStateModel::settingsOptions().getDefaultFile(); }
+
+    void storeScale (const juce::String& text) const
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\""
+                                        + text + "\"/>\n</PROPERTIES>\n");
+    }
+
+    juce::String storedScale() const
+    {
+        juce::PropertiesFile file (settingsFile(), GuiStateModel::settingsOptions());
+        return file.getValue ("scale");
+    }
+
+private:
+    juce::File folder;
+    juce::String previous;
 };
 
 /** What the editor gives its widgets, for widgets tested on their own: a few parameters, the
