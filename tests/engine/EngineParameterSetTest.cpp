@@ -9,6 +9,7 @@
 #include "engine/NoiseNodeState.h"
 #include "engine/RingModulatorNodeState.h"
 #include "engine/WaveshaperNodeState.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,70 @@ TEST (EngineParameterSet, NodesHoldTheirDefaultsBeforeAndAfterTheFirstBlock)
     checkDefaults();
     for (const auto& parameter : set.manager.getModulatedParameters())
         EXPECT_FALSE (parameter->needsUpdate (0x3f)) << parameter->getId();
+}
+
+TEST (EngineParameterSet, BlocksThroughModulationAndEveryNodeAllocateNothing)
+{
+    constexpr double hostRateHz = 48000.0, nodeRateHz = 2.0 * hostRateHz;
+    constexpr uint32_t hostBlockSize = 256, nodeBlockSize = 2 * hostBlockSize, numChannels = 2;
+
+    EngineParameterSet set;
+    const juce::dsp::ProcessSpec nodeSpec { nodeRateHz, nodeBlockSize, numChannels };
+    set.modulators->prepare (hostRateHz);
+    set.crusher0->prepare (nodeRateHz);
+    set.crusher1->prepare (nodeRateHz);
+    set.delay->prepare (nodeRateHz, (int) numChannels);
+    set.ringModulator->prepare (nodeRateHz, (int) numChannels);
+    set.mixer0->prepare (nodeSpec);
+    set.mixer1->prepare (nodeSpec);
+    set.gain->prepare (nodeSpec);
+    set.filter->prepare (nodeSpec);
+    BitcrushNode crusher0 (*set.crusher0), crusher1 (*set.crusher1);
+
+    std::vector<double> hostBlock (hostBlockSize, 0.25), x (nodeBlockSize), a (nodeBlockSize), b (nodeBlockSize);
+    ModulationSourceValues sources {};
+    uint32_t changedSources = 0;
+
+    // Changes arrive during the counted blocks: choices, bases and depths.
+    const std::pair<const char*, float> changes[] = { { "BitcrushType_0", 2.0f / 3.0f }, { "FilterType", 1.0f / 3.0f },
+                                                      { "ShaperDrive_0_Lfo", 0.9f }, { "DelayLength", 0.3f },
+                                                      { "NoiseLevel", 0.5f }, { "EnvSmoothing", 0.5f },
+                                                      { "DryWetMix_0", 0.5f }, { "LfoType", 1.0f } };
+
+    std::vector<std::pair<exl::Parameter*, float>> changed;
+    for (const auto& [id, value] : changes)
+        changed.emplace_back (set.manager.getParameter (id), value);
+
+    tollomar::testing::ScopedAllocationCounter counter;
+    for (int block = 0; block < 4; ++block)
+    {
+        for (const auto& [parameter, value] : changed)
+            parameter->setValue (block % 2 == 0 ? value : value * 0.5f);
+
+        set.modulators->process (hostBlock.data(), (int) hostBlockSize, sources, changedSources);
+        set.manager.dispatchParameterChanges();
+        set.manager.applyModulation (sources, changedSources);
+        changedSources = 0;
+
+        for (uint32_t channel = 0; channel < numChannels; ++channel)
+        {
+            std::fill (x.begin(), x.end(), 0.5);
+            set.noise->process (x.data(), x.size());
+            set.shaper0->process (x.data(), x.size());
+            crusher0.process (x.data(), x.size());
+            a = x;
+            b = x;
+            set.delay->process ((int) channel, a.data(), a.size());
+            set.ringModulator->process ((int) channel, b.data(), b.size());
+            MixerNode (*set.mixer0, channel).process (a.data(), a.size(), b.data(), b.size(), x.data());
+            crusher1.process (x.data(), x.size());
+            set.gain->process ((int) channel, x.data(), x.size());
+            set.filter->process ((int) channel, x.data(), x.size());
+            for (auto v : x)
+                ASSERT_TRUE (std::isfinite (v));
+        }
+    }
+    EXPECT_EQ (counter.getCount(), 0);
 }
 
 } // namespace
