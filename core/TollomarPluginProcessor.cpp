@@ -1,5 +1,7 @@
 #include "core/TollomarPluginProcessor.h"
 
+#include "editor/TollomarPluginEditor.h"
+
 #include "core/exl/ParameterCreationHandler.h"
 
 #include <limits>
@@ -203,5 +205,5 @@ juce::AudioProcessorParameter* TollomarPluginProcessor::getBypassParameter() con
 
 juce::AudioProcessorEditor* TollomarPluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TollomarPluginEditor (*this);
 }

@@ -3,6 +3,9 @@
 #include "core/exl/ParameterDirector.h"
 #include "engine/BandSplitterController.h"
 #include "engine/BandSplitterProcessor.h"
+#include "engine/SampleBuffer.h"
+
+#include <array>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -26,6 +29,10 @@ public:
     juce::dsp::Gain<double> postGain;
     bool solo = false;
     bool bypass = false;
+
+    /** What the editor's spectra read: 0 channel 0 of the raw input, 1 the middle band before the
+        engines, 2 the middle band after the engines and the post-gain. */
+    std::array<SampleBuffer, 3> sampleBuffers;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (TollomarAudioProcessor)
