@@ -41,6 +41,9 @@ public:
 
     void move (juce::Component& target, juce::Point<int> local) { send (target, local, juce::ModifierKeys()); }
 
+    /** Moves with the buttons held, as a drag does. */
+    void drag (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons) { send (target, local, buttons); }
+
 private:
     void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
     {

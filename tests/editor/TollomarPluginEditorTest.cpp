@@ -148,7 +148,7 @@ TEST_F (EditorTest, EveryParameterReachesTheValuesTreeWithinOneTick)
         EXPECT_TRUE (editor->getParameterValuesTree().hasProperty (juce::Identifier (id))) << id;
 }
 
-TEST_F (EditorTest, ResetMenuOfAWidgetOnTheEditorResetsTheHostParameterInOneGesture)
+TEST_F (EditorTest, ResetMenuAndDragOfAWidgetOnTheEditorReachTheHostAsOneGestureEach)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
@@ -175,6 +175,20 @@ TEST_F (EditorTest, ResetMenuOfAWidgetOnTheEditorResetsTheHostParameterInOneGest
 
     runPendingMessages();
     EXPECT_EQ (editor->getNumPopups(), 0);
+
+    // A left drag upwards raises the value, all of it one gesture.
+    host.clear();
+    const auto before = parameter->getValue();
+    mouse.press (slider, { 30, 30 }, juce::ModifierKeys::leftButtonModifier);
+    for (int step = 1; step <= 5; ++step)
+        mouse.drag (slider, { 30, 30 - 4 * step }, juce::ModifierKeys::leftButtonModifier);
+    mouse.release (slider, { 30, 10 });
+    EXPECT_GT (parameter->getValue(), before);
+    EXPECT_TRUE (host.sequence().startsWith ("b v")) << host.sequence();
+    EXPECT_TRUE (host.sequence().endsWith ("v e")) << host.sequence();
+    EXPECT_EQ (host.count (HostRecorder::Kind::begin), 1);
+    EXPECT_EQ (host.count (HostRecorder::Kind::end), 1);
+
     editor->removeChildComponent (&slider);
 }
 
