@@ -1,0 +1,224 @@
+// Hover needs a real pointer position, which only a desktop window gives: these tests put a
+// window on the display (run them under xvfb-run) and feed pointer events through its peer.
+#include "widgets/exl/MultiTooltip.h"
+#include "widgets/exl/PopupHost.h"
+
+#include "tests/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+bool haveDisplay()
+{
+    const auto* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+/** Runs the message loop for about the given time. */
+void runFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        widgets_test::runPendingMessages();
+        juce::Thread::sleep (2);
+    }
+}
+
+/** Runs the message loop until the condition holds or a generous time-out passes. */
+template <typename Condition>
+bool runUntil (Condition condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        widgets_test::runPendingMessages();
+        juce::Thread::sleep (2);
+    }
+
+    return true;
+}
+
+/** Test programs run in parallel on one display share its pointer: take turns. */
+class PointerLock
+{
+public:
+    PointerLock() : fd (::open ("/tmp/tollomar-tests-pointer.lock", O_CREAT | O_RDWR, 0666))
+    {
+        if (fd >= 0)
+            ::flock (fd, LOCK_EX);
+    }
+
+    ~PointerLock()
+    {
+        if (fd >= 0)
+        {
+            ::flock (fd, LOCK_UN);
+            ::close (fd);
+        }
+    }
+
+private:
+    int fd;
+};
+
+struct Window : juce::Component, exl::PopupHost
+{
+    Window() : exl::PopupHost (static_cast<juce::Component&> (*this))
+    {
+        juce::Component::setSize (400, 300);
+        addAndMakeVisible (target);
+        target.setBounds (100, 100, 100, 30);
+    }
+
+    juce::Component target;
+};
+
+struct HoverTooltipTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+        pointerLock = std::make_unique<PointerLock>();
+
+        // Keep the real pointer away from the window so that only our events count.
+        juce::Desktop::setMousePosition ({ 1200, 1000 });
+        window = std::make_unique<Window>();
+        window->setTopLeftPosition (0, 0);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        runFor (50);
+        tooltips = std::make_unique<exl::MultiTooltip>();
+        tooltips->add (window->target, "Gain");
+
+        // The pointer source sends no move for a position it already had: start elsewhere.
+        pointer (390, 290);
+    }
+
+    void TearDown() override
+    {
+        tooltips.reset();
+        window.reset();
+        runFor (20);
+        pointerLock.reset();
+    }
+
+    // Moves the real pointer (hover asks for its live position) and hands the window the event
+    // at once rather than waiting for the display server's echo.
+    void pointer (float x, float y, int buttons = 0)
+    {
+        juce::Desktop::setMousePosition (window->localPointToGlobal (juce::Point<int> ((int) x, (int) y)));
+        if (auto* peer = window->getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { x, y },
+                                    juce::ModifierKeys (buttons), juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+
+    bool shown() const { return window->getNumPopups() > 0; }
+
+    std::unique_ptr<PointerLock> pointerLock;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<exl::MultiTooltip> tooltips;
+};
+} // namespace
+
+TEST_F (HoverTooltipTest, OpensBelowTheTargetAfterHalfASecondOfRestAndNotBefore)
+{
+    pointer (150, 115);
+    runFor (300);
+    EXPECT_FALSE (shown());
+
+    ASSERT_TRUE (runUntil ([this] { return shown(); }));
+
+    auto* content = window->getContentComponent (1);
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (75, 130, 150, 40));
+}
+
+TEST_F (HoverTooltipTest, EveryMoveRestartsTheCountdown)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        pointer (120.0f + (float) i * 10.0f, 115);
+        runFor (300);
+        EXPECT_FALSE (shown()) << i;
+    }
+
+    EXPECT_TRUE (runUntil ([this] { return shown(); }));
+}
+
+TEST_F (HoverTooltipTest, APressSuppressesItUntilThePointerLeavesAndReturns)
+{
+    pointer (150, 115);
+    pointer (150, 115, juce::ModifierKeys::leftButtonModifier);
+    pointer (150, 115);
+    runFor (800);
+    EXPECT_FALSE (shown());
+
+    pointer (350, 250); // leave
+    pointer (150, 115); // come back and rest
+    EXPECT_TRUE (runUntil ([this] { return shown(); }));
+}
+
+TEST_F (HoverTooltipTest, LeavingBeforeTheTimeShowsNothing)
+{
+    pointer (150, 115);
+    pointer (350, 250);
+    runFor (800);
+    EXPECT_FALSE (shown());
+}
+
+TEST_F (HoverTooltipTest, StaysWhileThePointerMovesOntoItAndClosesWhenItLeavesBoth)
+{
+    pointer (150, 115);
+    ASSERT_TRUE (runUntil ([this] { return shown(); }));
+
+    pointer (150, 150); // onto the tooltip, off the target
+    EXPECT_TRUE (shown());
+
+    pointer (350, 250); // elsewhere in the window
+    EXPECT_FALSE (shown());
+}
+
+TEST_F (HoverTooltipTest, APressOutsideClosesIt)
+{
+    pointer (150, 115);
+    ASSERT_TRUE (runUntil ([this] { return shown(); }));
+
+    pointer (150, 115, juce::ModifierKeys::leftButtonModifier); // a press on the target itself
+    EXPECT_FALSE (shown());
+    pointer (150, 115);
+}
+
+TEST_F (HoverTooltipTest, DestroyingThePanelsTooltipsClosesTheirPopupThroughTheHost)
+{
+    pointer (150, 115);
+    ASSERT_TRUE (runUntil ([this] { return shown(); }));
+
+    tooltips.reset();
+    EXPECT_TRUE (shown()); // deferred
+    runFor (20);
+    EXPECT_FALSE (shown());
+}
+
+TEST (HoverTooltipSize, IsAtLeast150ForShortTexts)
+{
+    EXPECT_EQ (exl::MouseHoverTooltip::popupWidthFor ("Gain"), 150);
+    const auto longText = juce::String::repeatedString ("Wide ", 20);
+    EXPECT_EQ (exl::MouseHoverTooltip::popupWidthFor (longText),
+               (int) std::ceil (juce::Font (20.0f).getStringWidthFloat (longText)) + 50);
+}
