@@ -13,6 +13,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 namespace
 {
 bool haveDisplay()
@@ -95,10 +97,14 @@ struct HoverTooltipTest : ::testing::Test
 
         pointerLock = std::make_unique<PointerLock>();
 
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+
         // Keep the real pointer away from the window so that only our events count.
-        juce::Desktop::setMousePosition ({ 1200, 1000 });
+        warpPointer ({ 1200, 1000 });
         window = std::make_unique<Window>();
         window->setTopLeftPosition (0, 0);
+        window->addMouseListener (&recorder, true);
         window->addToDesktop (0);
         window->setVisible (true);
         runFor (50);
@@ -114,21 +120,62 @@ struct HoverTooltipTest : ::testing::Test
         tooltips.reset();
         window.reset();
         runFor (20);
+
+        if (display != nullptr)
+            XCloseDisplay (display);
+
         pointerLock.reset();
     }
 
-    // Moves the real pointer (hover asks for its live position) and hands the window the event
-    // at once rather than waiting for the display server's echo.
+    // Moves the real pointer (hover asks for its live position), waits for the display
+    // server's echo of the move so that it cannot arrive out of order later, then hands the
+    // window the event itself (a no-op when the echo already did it).
     void pointer (float x, float y, int buttons = 0)
     {
-        juce::Desktop::setMousePosition (window->localPointToGlobal (juce::Point<int> ((int) x, (int) y)));
+        const auto screen = window->localPointToGlobal (juce::Point<int> ((int) x, (int) y));
+
+        if (buttons == 0 && juce::Desktop::getMousePosition() != screen)
+        {
+            recorder.last = {};
+            warpPointer (screen);
+            runUntil ([&] { return recorder.last == screen.toFloat(); }, 1000);
+        }
+
         if (auto* peer = window->getPeer())
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { x, y },
                                     juce::ModifierKeys (buttons), juce::MouseInputSource::defaultPressure,
                                     juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
     }
 
+    // Through a connection of our own, flushed at once: the server then sends the window its
+    // motion event straight away.
+    void warpPointer (juce::Point<int> screen)
+    {
+        XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, screen.x, screen.y);
+        XSync (display, False);
+    }
+
+    Display* display = nullptr;
+
+    struct Recorder : juce::MouseListener
+    {
+        void mouseMove (const juce::MouseEvent& e) override { last = e.getScreenPosition().toFloat(); }
+        void mouseEnter (const juce::MouseEvent& e) override { last = e.getScreenPosition().toFloat(); }
+        juce::Point<float> last;
+    } recorder;
+
     bool shown() const { return window->getNumPopups() > 0; }
+
+    // On a loaded machine the loop may overrun; "not yet" is only meaningful while less than
+    // the rest time has passed since the last move.
+    void expectNotShownYet (juce::uint32 lastMoveMs, const char* where)
+    {
+        const auto shownNow = shown();
+        if (juce::Time::getMillisecondCounter() - lastMoveMs < (juce::uint32) exl::MouseHoverTooltip::restTimeMs - 50)
+        {
+            EXPECT_FALSE (shownNow) << where;
+        }
+    }
 
     std::unique_ptr<PointerLock> pointerLock;
     std::unique_ptr<Window> window;
@@ -139,8 +186,9 @@ struct HoverTooltipTest : ::testing::Test
 TEST_F (HoverTooltipTest, OpensBelowTheTargetAfterHalfASecondOfRestAndNotBefore)
 {
     pointer (150, 115);
+    const auto moved = juce::Time::getMillisecondCounter();
     runFor (300);
-    EXPECT_FALSE (shown());
+    expectNotShownYet (moved, "after 300 ms");
 
     ASSERT_TRUE (runUntil ([this] { return shown(); }));
 
@@ -154,8 +202,9 @@ TEST_F (HoverTooltipTest, EveryMoveRestartsTheCountdown)
     for (int i = 0; i < 4; ++i)
     {
         pointer (120.0f + (float) i * 10.0f, 115);
+        const auto moved = juce::Time::getMillisecondCounter();
         runFor (300);
-        EXPECT_FALSE (shown()) << i;
+        expectNotShownYet (moved, "between moves");
     }
 
     EXPECT_TRUE (runUntil ([this] { return shown(); }));
