@@ -1,0 +1,12 @@
+#pragma once
+
+#include "widgets/exl/IParameterGesture.h"
+
+namespace exl
+{
+/** Steps a choice parameter's index by delta in one call (the caller wraps it in a gesture).
+    With wrap, one past the last option gives the first and one before the first the last;
+    without, the index stays at the end it would pass.
+*/
+void stepChoiceParameter (IParameterGesture& gesture, int delta, bool wrap);
+} // namespace exl
