@@ -66,6 +66,8 @@ void TollomarPluginProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     auto& dsp = *audioProcessor;
     dsp.preGain.prepare (spec);
+    dsp.leftEngine.prepare (spec);
+    dsp.rightEngine.prepare (spec);
     dsp.bandSplitter.prepare (sampleRate, preparedBlockSize, numChannels);
     dsp.globalMixer.prepare (spec);
     dsp.postGain.prepare (spec);
@@ -95,7 +97,9 @@ void TollomarPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (int start = 0; start < numSamples || start == 0; start += chunkLength)
     {
         const auto length = juce::jmin (chunkLength, numSamples - start);
-        scratchBuffer.setSize (numChannels, length, true, false, true);
+        // Not keeping the content: JUCE reallocates to keep it whenever a block is longer than
+        // the previous one, and every channel used is overwritten just below anyway.
+        scratchBuffer.setSize (numChannels, length, false, false, true);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -172,6 +176,11 @@ void TollomarPluginProcessor::processChunk (juce::AudioBuffer<double>& buffer,
         return;
 
     // The engines' cut sources are read here, before this block's note-ons move the band.
+    for (auto* engine : { &dsp.leftEngine, &dsp.rightEngine })
+    {
+        engine->setCutoffLow (dsp.bandSplitter.getCurrentLowCut());
+        engine->setCutoffHigh (dsp.bandSplitter.getCurrentHighCut());
+    }
 
     juce::dsp::AudioBlock<double> block (buffer);
     dsp.preGain.process (juce::dsp::ProcessContextReplacing<double> (block));
@@ -186,6 +195,9 @@ void TollomarPluginProcessor::processChunk (juce::AudioBuffer<double>& buffer,
     juce::dsp::AudioBlock<double> middleBlock (middleBand);
     dsp.preGain.process (juce::dsp::ProcessContextReplacing<double> (middleBlock));
 
+    dsp.leftEngine.process (middleBand);
+    dsp.rightEngine.process (middleBand);
+
     dsp.postGain.process (juce::dsp::ProcessContextReplacing<double> (middleBlock));
 
     dsp.bandSplitter.recombine (buffer, dsp.solo);
@@ -196,7 +208,16 @@ bool TollomarPluginProcessor::supportsDoublePrecisionProcessing() const { return
 
 bool TollomarPluginProcessor::acceptsMidi() const { return true; }
 
-void TollomarPluginProcessor::reset() {}
+void TollomarPluginProcessor::reset()
+{
+    // A host reset (transport jump, start of an offline render) should not ring the previous
+    // material out of the oversamplers' filters; every other state is kept.
+    if (audioProcessor != nullptr)
+    {
+        audioProcessor->leftEngine.resetOversampling();
+        audioProcessor->rightEngine.resetOversampling();
+    }
+}
 
 juce::AudioProcessorParameter* TollomarPluginProcessor::getBypassParameter() const
 {

@@ -9,7 +9,9 @@ constexpr float unityGainDb = 0.0f;
 } // namespace
 
 TollomarAudioProcessor::TollomarAudioProcessor (exl::ParameterDirector& director)
-    : bandSplitterController (director, bandSplitter)
+    : bandSplitterController (director, bandSplitter),
+      leftEngineController (director, tollomar::DistortionSide::Left, leftEngine),
+      rightEngineController (director, tollomar::DistortionSide::Right, rightEngine)
 {
     // A default-constructed gain starts at 0 (current and target); the first block after the first
     // preparation ramps it to its parameter's target, so playback fades in from silence.

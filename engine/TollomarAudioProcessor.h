@@ -3,6 +3,8 @@
 #include "core/exl/ParameterDirector.h"
 #include "engine/BandSplitterController.h"
 #include "engine/BandSplitterProcessor.h"
+#include "engine/DistortionEngine.h"
+#include "engine/DistortionEngineController.h"
 #include "engine/SampleBuffer.h"
 
 #include <array>
@@ -26,6 +28,10 @@ public:
     juce::dsp::DryWetMixer<double> globalMixer;
     tollomar::BandSplitterProcessor bandSplitter;
     tollomar::BandSplitterController bandSplitterController;
+    tollomar::DistortionEngine leftEngine;
+    tollomar::DistortionEngineController leftEngineController;
+    tollomar::DistortionEngine rightEngine;
+    tollomar::DistortionEngineController rightEngineController;
     juce::dsp::Gain<double> postGain;
     bool solo = false;
     bool bypass = false;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/BitcrushNodeState.h"
+#include "engine/ChannelNodes.h"
+#include "engine/DelayNodeState.h"
+#include "engine/FilterNodeState.h"
+#include "engine/GainNodeState.h"
+#include "engine/MixerNodeState.h"
+#include "engine/NoiseNodeState.h"
+#include "engine/RingModulatorNodeState.h"
+#include "engine/WaveshaperNodeState.h"
+
+#include <vector>
+
+namespace tollomar
+{
+class INodeParameterFactory;
+
+/** The node states of one engine, the per-channel node sets that the type chains run on, the
+    scratch copies of the forked chains and the current distortion type. */
+class NodeGraph
+{
+public:
+    /** A non-owning view of doubles. */
+    struct SampleView
+    {
+        double* data = nullptr;
+        uint64_t size = 0;
+    };
+
+    /** Builds the node states in their fixed order; each declares its parameters at once. */
+    explicit NodeGraph (INodeParameterFactory& factory);
+
+    /** Prepares the node states at the node rate and rebuilds the per-channel node sets and the
+        scratch storage for blocks of up to spec.maximumBlockSize node-rate samples. */
+    void prepare (const juce::dsp::ProcessSpec& nodeSpec);
+
+    /** Runs the chain of the current type on one channel of the oversampled block, in place.
+        A type outside 0..19 runs nothing. */
+    void processChannel (ChannelNodes& nodes, double* samples, size_t numSamples) noexcept;
+
+    WaveshaperNodeState shapers[2];
+    BitcrushNodeState crushers[2];
+    DelayNodeState delay;
+    RingModulatorNodeState ringModulator;
+    MixerNodeState mixers[2];
+    GainNodeState gain;
+    NoiseNodeState noise;
+    FilterNodeState filter;
+
+    std::vector<ChannelNodes> channels;
+    SampleView scratchA, scratchB;
+    std::vector<double> scratchStorageA, scratchStorageB;
+    int32_t distortionType = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (NodeGraph)
+    JUCE_DECLARE_NON_MOVEABLE (NodeGraph)
+};
+} // namespace tollomar
