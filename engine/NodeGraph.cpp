@@ -57,8 +57,8 @@ void NodeGraph::prepare (const juce::dsp::ProcessSpec& nodeSpec)
     ringModulator.prepare (nodeSpec.sampleRate, numChannels);
     mixers[0].prepare (nodeSpec);
     mixers[1].prepare (nodeSpec);
-    gain.prepare (nodeSpec.sampleRate, numChannels);
-    filter.prepare (nodeSpec.sampleRate, numChannels);
+    gain.prepare (nodeSpec);
+    filter.prepare (nodeSpec);
 }
 
 void NodeGraph::processChannel (ChannelNodes& nodes, double* x, size_t n) noexcept
@@ -74,7 +74,7 @@ void NodeGraph::processChannel (ChannelNodes& nodes, double* x, size_t n) noexce
     const auto crusher0 = [&nodes] (double* s, size_t count) { nodes.crusher0.process (s, count); };
     const auto crusher1 = [&nodes] (double* s, size_t count) { nodes.crusher1.process (s, count); };
     const auto addNoise = [&nodes] (double* s, size_t count) { nodes.noise->process (s, count); };
-    const auto ring = [&nodes] (double* s, size_t count) { nodes.ringModulator->channels[nodes.ringModulatorChannel]->process (s, count); };
+    const auto ring = [&nodes] (double* s, size_t count) { nodes.ringModulator->process ((int) nodes.ringModulatorChannel, s, count); };
     const auto delayLine = [&nodes] (double* s, size_t count) { nodes.delay->process ((int) nodes.delayChannel, s, count); };
     const auto trim = [&nodes] (double* s, size_t count) { nodes.gain->process (nodes.gainChannel, s, count); };
     const auto filterNode = [&nodes] (double* s, size_t count) { nodes.filter->process (nodes.filterChannel, s, count); };
