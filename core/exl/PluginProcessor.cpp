@@ -1,5 +1,6 @@
 #include "core/exl/PluginProcessor.h"
 
+#include <cmath>
 #include <map>
 
 namespace exl
@@ -152,10 +153,15 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             element->setAttribute ("id", element->getStringAttribute ("uid"));
 
         const auto id = element->getStringAttribute ("id");
-        const auto value = element->getStringAttribute ("val").getDoubleValue();
+        const auto value = static_cast<float> (element->getStringAttribute ("val").getDoubleValue());
+
+        // Out-of-range values are kept as stored, but a value that is no number at all (or too big
+        // for a float) would poison whatever reads it: the parameter keeps its value instead.
+        if (! std::isfinite (value))
+            continue;
 
         if (auto* parameter = getParameter (id))
-            parameter->setValueNotifyingHost (static_cast<float> (value));
+            parameter->setValueNotifyingHost (value);
     }
 }
 

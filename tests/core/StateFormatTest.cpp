@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              RestoreCase { R"(<param id="Solo" val="abc"/>)", "Solo", 0.0f },
                                              RestoreCase { R"(<param id="GlobalMix" val="1.7"/>)", "GlobalMix", 1.7f },
                                              RestoreCase { R"(<param id="solo" val="1"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Solo" val="nan"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Solo" val="inf"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Solo" val="-1e300"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Solo" val="-3.5"/>)", "Solo", -3.5f },
                                              RestoreCase { R"(<param id="Unknown" val="1"/>)", "Solo", 0.5f }));
 
 TEST_F (StateFixture, DataThatDoesNotParseChangesNothing)
