@@ -124,7 +124,7 @@ void DistortionEngine::processPiece (juce::AudioBuffer<double>& buffer, int star
 
     oversampling->processSamplesDown (block);
 
-    limiter.process (juce::dsp::ProcessContextReplacing<double> (block));
+    limiter.process (block);
 
     changedSources = 0;
 }

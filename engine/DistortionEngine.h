@@ -5,6 +5,7 @@
 #include "engine/Modulators.h"
 #include "engine/ModulationSource.h"
 #include "engine/NodeGraph.h"
+#include "engine/OutputLimiter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -59,7 +60,7 @@ public:
     std::unique_ptr<NodeGraph> nodeGraph;
     std::unique_ptr<Modulators> modulators;
     std::unique_ptr<ConfigLoader> configLoader;
-    juce::dsp::Limiter<double> limiter;
+    OutputLimiter limiter;
 
 private:
     void processPiece (juce::AudioBuffer<double>& buffer, int startSample, int numSamples) noexcept;
