@@ -160,6 +160,15 @@ public:
     explicit MouseDriver (juce::Component& windowToDrive)
         : window (windowToDrive)
     {
+        // Away from the top-left corner, where other tests put windows that follow the real
+        // pointer: tests run in parallel on one display.
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        {
+            const auto area = display->totalArea;
+            window.setTopLeftPosition (std::max (area.getX(), area.getRight() - window.getWidth()),
+                                       std::max (area.getY(), area.getBottom() - window.getHeight()));
+        }
+
         window.addToDesktop (0);
         window.setVisible (true);
     }
