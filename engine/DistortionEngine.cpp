@@ -41,12 +41,8 @@ void DistortionEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     channelPointers.assign (numChannels, nullptr);
 
-    oversampling = std::make_unique<juce::dsp::Oversampling<double>> (numChannels,
-                                                                     oversamplingFactorExponent,
-                                                                     juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR,
-                                                                     true,
-                                                                     false);
-    oversampling->initProcessing ((size_t) spec.maximumBlockSize);
+    oversampling = std::make_unique<TwoTimesOversampler>();
+    oversampling->prepare (numChannels, (size_t) spec.maximumBlockSize);
 
     nodeGraph->prepare (nodeSpec);
 

@@ -6,6 +6,7 @@
 #include "engine/ModulationSource.h"
 #include "engine/NodeGraph.h"
 #include "engine/OutputLimiter.h"
+#include "engine/TwoTimesOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -55,7 +56,7 @@ public:
     juce::dsp::DryWetMixer<double> dryWetMixer;
     bool enabled = true;
     float mix = 1.0f;
-    std::unique_ptr<juce::dsp::Oversampling<double>> oversampling;
+    std::unique_ptr<TwoTimesOversampler> oversampling;
     std::vector<double*> channelPointers;
     std::unique_ptr<NodeGraph> nodeGraph;
     std::unique_ptr<Modulators> modulators;

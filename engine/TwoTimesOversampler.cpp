@@ -1,0 +1,208 @@
+#include "engine/TwoTimesOversampler.h"
+
+namespace tollomar
+{
+namespace
+{
+// The framework's design parameters for its single maximum-quality stage; passed as floats, as
+// the framework does, so the designs come out identical.
+constexpr float transitionWidthUp = 0.10f * 0.5f;
+constexpr float stopbandUpDb = -90.0f;
+constexpr float transitionWidthDown = 0.12f * 0.5f;
+constexpr float stopbandDownDb = -75.0f;
+
+std::vector<double> designAllPassCoefficients (float transitionWidth, float stopbandDb)
+{
+    auto structure = juce::dsp::FilterDesign<double>::designIIRLowpassHalfBandPolyphaseAllpassMethod ((double) transitionWidth, (double) stopbandDb);
+    std::vector<double> coefficients;
+
+    for (int i = 0; i < structure.directPath.size(); ++i)
+        coefficients.push_back (structure.directPath.getObjectPointer (i)->coefficients[0]);
+
+    for (int i = 1; i < structure.delayedPath.size(); ++i)
+        coefficients.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
+
+    return coefficients;
+}
+} // namespace
+
+TwoTimesOversampler::TwoTimesOversampler()
+    : coefficientsUp (designAllPassCoefficients (transitionWidthUp, stopbandUpDb)),
+      coefficientsDown (designAllPassCoefficients (transitionWidthDown, stopbandDownDb))
+{
+}
+
+void TwoTimesOversampler::prepare (size_t numChannels, size_t maximumBlockSize)
+{
+    oversampled.setSize ((int) numChannels, (int) (maximumBlockSize * 2));
+    statesUp.setSize ((int) numChannels, (int) coefficientsUp.size());
+    statesDown.setSize ((int) numChannels, (int) coefficientsDown.size());
+    delaysDown.assign (numChannels, 0.0);
+    reset();
+}
+
+void TwoTimesOversampler::reset() noexcept
+{
+    oversampled.clear();
+    statesUp.clear();
+    statesDown.clear();
+    std::fill (delaysDown.begin(), delaysDown.end(), 0.0);
+}
+
+template <int lanes>
+void TwoTimesOversampler::upsample (const double* const* input, double* const* output, double* const* state, size_t numSamples) const noexcept
+{
+    const auto* coefficients = coefficientsUp.data();
+    const auto numStages = coefficientsUp.size();
+    const auto directStages = numStages - numStages / 2;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        double value[lanes];
+
+        for (int lane = 0; lane < lanes; ++lane)
+            value[lane] = input[lane][i];
+
+        for (size_t n = 0; n < directStages; ++n)
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const auto alpha = coefficients[n];
+                const auto filtered = alpha * value[lane] + state[lane][n];
+                state[lane][n] = value[lane] - alpha * filtered;
+                value[lane] = filtered;
+            }
+
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            output[lane][i << 1] = value[lane];
+            value[lane] = input[lane][i];
+        }
+
+        for (size_t n = directStages; n < numStages; ++n)
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const auto alpha = coefficients[n];
+                const auto filtered = alpha * value[lane] + state[lane][n];
+                state[lane][n] = value[lane] - alpha * filtered;
+                value[lane] = filtered;
+            }
+
+        for (int lane = 0; lane < lanes; ++lane)
+            output[lane][(i << 1) + 1] = value[lane];
+    }
+}
+
+template <int lanes>
+void TwoTimesOversampler::downsample (const double* const* input, double* const* output, double* const* state, double* delays, size_t numSamples) const noexcept
+{
+    const auto* coefficients = coefficientsDown.data();
+    const auto numStages = coefficientsDown.size();
+    const auto directStages = numStages - numStages / 2;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        double value[lanes], directOut[lanes];
+
+        for (int lane = 0; lane < lanes; ++lane)
+            value[lane] = input[lane][i << 1];
+
+        for (size_t n = 0; n < directStages; ++n)
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const auto alpha = coefficients[n];
+                const auto filtered = alpha * value[lane] + state[lane][n];
+                state[lane][n] = value[lane] - alpha * filtered;
+                value[lane] = filtered;
+            }
+
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            directOut[lane] = value[lane];
+            value[lane] = input[lane][(i << 1) + 1];
+        }
+
+        for (size_t n = directStages; n < numStages; ++n)
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const auto alpha = coefficients[n];
+                const auto filtered = alpha * value[lane] + state[lane][n];
+                state[lane][n] = value[lane] - alpha * filtered;
+                value[lane] = filtered;
+            }
+
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            output[lane][i] = (delays[lane] + directOut[lane]) * 0.5;
+            delays[lane] = value[lane];
+        }
+    }
+}
+
+void TwoTimesOversampler::snapStatesToZero (juce::AudioBuffer<double>& states) noexcept
+{
+    // As the framework does after every block, so that decaying filter memory ends exactly at 0.
+    for (int channel = 0; channel < states.getNumChannels(); ++channel)
+    {
+        auto* values = states.getWritePointer (channel);
+
+        for (int n = 0; n < states.getNumSamples(); ++n)
+            juce::dsp::util::snapToZero (values[n]);
+    }
+}
+
+juce::dsp::AudioBlock<double> TwoTimesOversampler::processSamplesUp (const juce::dsp::AudioBlock<const double>& input) noexcept
+{
+    const auto numChannels = std::min (input.getNumChannels(), (size_t) oversampled.getNumChannels());
+    const auto numSamples = input.getNumSamples();
+    jassert (numSamples * 2 <= (size_t) oversampled.getNumSamples());
+
+    size_t channel = 0;
+
+    for (; channel + 2 <= numChannels; channel += 2)
+    {
+        const double* in[] = { input.getChannelPointer (channel), input.getChannelPointer (channel + 1) };
+        double* out[] = { oversampled.getWritePointer ((int) channel), oversampled.getWritePointer ((int) channel + 1) };
+        double* state[] = { statesUp.getWritePointer ((int) channel), statesUp.getWritePointer ((int) channel + 1) };
+        upsample<2> (in, out, state, numSamples);
+    }
+
+    for (; channel < numChannels; ++channel)
+    {
+        const double* in[] = { input.getChannelPointer (channel) };
+        double* out[] = { oversampled.getWritePointer ((int) channel) };
+        double* state[] = { statesUp.getWritePointer ((int) channel) };
+        upsample<1> (in, out, state, numSamples);
+    }
+
+    snapStatesToZero (statesUp);
+
+    return juce::dsp::AudioBlock<double> (oversampled).getSubBlock (0, numSamples * 2);
+}
+
+void TwoTimesOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& output) noexcept
+{
+    const auto numChannels = std::min (output.getNumChannels(), (size_t) oversampled.getNumChannels());
+    const auto numSamples = output.getNumSamples();
+    jassert (numSamples * 2 <= (size_t) oversampled.getNumSamples());
+
+    size_t channel = 0;
+
+    for (; channel + 2 <= numChannels; channel += 2)
+    {
+        const double* in[] = { oversampled.getReadPointer ((int) channel), oversampled.getReadPointer ((int) channel + 1) };
+        double* out[] = { output.getChannelPointer (channel), output.getChannelPointer (channel + 1) };
+        double* state[] = { statesDown.getWritePointer ((int) channel), statesDown.getWritePointer ((int) channel + 1) };
+        downsample<2> (in, out, state, delaysDown.data() + channel, numSamples);
+    }
+
+    for (; channel < numChannels; ++channel)
+    {
+        const double* in[] = { oversampled.getReadPointer ((int) channel) };
+        double* out[] = { output.getChannelPointer (channel) };
+        double* state[] = { statesDown.getWritePointer ((int) channel) };
+        downsample<1> (in, out, state, delaysDown.data() + channel, numSamples);
+    }
+
+    snapStatesToZero (statesDown);
+}
+} // namespace tollomar
