@@ -1,0 +1,431 @@
+// The CLAP wrapper around a probe processor that records what reaches it, driven through the
+// same small host as the built module: editor gestures to the host, host values to the
+// parameters' listeners, notes to the MIDI buffer, precision, life cycle.
+#include "host/ClapHost.h"
+
+#include "ClapPluginWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <X11/Xlib.h>
+
+using namespace clap_test;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr uint32_t blockSize = 128;
+
+/** Records what the wrapper does to it; nothing in processBlock allocates. */
+class ProbeProcessor : public juce::AudioProcessor
+{
+public:
+    explicit ProbeProcessor (bool withEditorToUse = false)
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo())
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo())),
+          withEditor (withEditorToUse)
+    {
+        addParameter (gain = new juce::AudioParameterFloat ({ "Gain", 1 }, "Gain", 0.0f, 2.0f, 1.0f));
+        addParameter (flag = new juce::AudioParameterBool ({ "Flag", 1 }, "Flag", false));
+        receivedMidi.reserve (64);
+    }
+
+    const juce::String getName() const override { return "Probe"; }
+    void prepareToPlay (double rate, int maxBlock) override
+    {
+        ++prepareCalls;
+        preparedRate = rate;
+        preparedBlock = maxBlock;
+    }
+    void releaseResources() override { ++releaseCalls; }
+    void reset() override { ++resetCalls; }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        ++floatBlocks;
+        record (midi);
+        buffer.applyGain (gain->get());
+    }
+
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override
+    {
+        ++doubleBlocks;
+        record (midi);
+        buffer.applyGain (gain->get());
+    }
+
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return withEditor; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& block) override { block.append ("probe", 5); }
+    void setStateInformation (const void* data, int size) override
+    {
+        restored = juce::String::fromUTF8 (static_cast<const char*> (data), size);
+        gain->setValueNotifyingHost (0.75f); // a processor that restores through its parameters
+    }
+
+    struct Midi
+    {
+        int samplePosition;
+        uint8_t status, data1, data2;
+    };
+
+    const bool withEditor;
+    juce::AudioParameterFloat* gain;
+    juce::AudioParameterBool* flag;
+    int editorTimerTicks = 0;
+    std::vector<Midi> receivedMidi;
+    int prepareCalls = 0, releaseCalls = 0, resetCalls = 0, floatBlocks = 0, doubleBlocks = 0;
+    double preparedRate = 0.0;
+    int preparedBlock = 0;
+    juce::String restored;
+
+private:
+    void record (const juce::MidiBuffer& midi)
+    {
+        for (const auto metadata : midi)
+            if (receivedMidi.size() < receivedMidi.capacity())
+                receivedMidi.push_back ({ metadata.samplePosition, metadata.data[0],
+                                          metadata.numBytes > 1 ? metadata.data[1] : uint8_t {},
+                                          metadata.numBytes > 2 ? metadata.data[2] : uint8_t {} });
+    }
+};
+
+/** A fixed-size editor whose timer shows that JUCE's message loop runs. */
+class ProbeEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    static constexpr int width = 300;
+    static constexpr int height = 200;
+
+    explicit ProbeEditor (ProbeProcessor& processorToUse) : juce::AudioProcessorEditor (processorToUse), probe (processorToUse)
+    {
+        setSize (width, height);
+        startTimer (5);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+private:
+    void timerCallback() override { ++probe.editorTimerTicks; }
+
+    ProbeProcessor& probe;
+};
+
+juce::AudioProcessorEditor* ProbeProcessor::createEditor()
+{
+    return withEditor ? new ProbeEditor (*this) : nullptr;
+}
+
+const char* probeFeatures[] { "audio-effect", nullptr };
+const clap_plugin_descriptor_t probeDescriptor { { 1, 2, 0 }, "test.probe", "Probe", "Test", "", "", "", "1.0.0", "Probe", probeFeatures };
+
+/** Counts what a parameter tells its listeners. */
+struct ListenerProbe : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float newValue) override
+    {
+        ++changes;
+        lastValue = newValue;
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    int changes = 0;
+    float lastValue = -1.0f;
+};
+
+class ClapWrapperWithProbe : public ::testing::Test
+{
+protected:
+    explicit ClapWrapperWithProbe (bool withEditor = false)
+        : host ([this, withEditor] (const clap_host_t& clapHost) {
+              return exl::ClapPluginWrapper::Create (probeDescriptor, clapHost, [this, withEditor] {
+                  auto made = std::make_unique<ProbeProcessor> (withEditor);
+                  probe = made.get();
+                  return std::unique_ptr<juce::AudioProcessor> (std::move (made));
+              });
+          })
+    {
+    }
+
+    static clap_id idOf (const std::string& text) { return parameterIdFor (text); }
+
+    const clap_plugin_params_t& params() const { return *host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS); }
+
+    ProbeProcessor* probe = nullptr;
+    ClapHost host;
+};
+
+std::vector<ClapEvent> gesturesAndValues (const OutputEvents& out)
+{
+    std::vector<ClapEvent> kept;
+    for (const auto& event : out.events)
+        if (event.header.type == CLAP_EVENT_PARAM_VALUE || event.header.type == CLAP_EVENT_PARAM_GESTURE_BEGIN
+            || event.header.type == CLAP_EVENT_PARAM_GESTURE_END)
+            kept.push_back (event);
+    return kept;
+}
+
+/** An input stream over a byte vector. */
+struct ByteSource
+{
+    explicit ByteSource (std::string text) : bytes (std::move (text)) {}
+
+    std::string bytes;
+    size_t position = 0;
+    clap_istream_t stream { this, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+                               auto& self = *static_cast<ByteSource*> (s->ctx);
+                               const auto count = std::min<uint64_t> (size, self.bytes.size() - self.position);
+                               std::memcpy (buffer, self.bytes.data() + self.position, count);
+                               self.position += count;
+                               return static_cast<int64_t> (count);
+                           } };
+};
+} // namespace
+
+TEST_F (ClapWrapperWithProbe, CreatesTheProcessorWithoutAWrapperType)
+{
+    ASSERT_NE (host.plugin(), nullptr);
+    ASSERT_NE (probe, nullptr);
+    EXPECT_EQ (probe->wrapperType, juce::AudioProcessor::wrapperType_Undefined);
+    EXPECT_EQ (host.plugin()->get_extension (host.plugin(), CLAP_EXT_GUI), nullptr) << "no editor, no gui extension";
+}
+
+TEST_F (ClapWrapperWithProbe, EditorGestureWhileStoppedAsksForAFlushAndArrivesInOrder)
+{
+    ASSERT_NE (probe, nullptr);
+
+    probe->gain->beginChangeGesture();
+    probe->gain->setValueNotifyingHost (0.25f);
+    probe->gain->endChangeGesture();
+    EXPECT_GT (host.flushRequests, 0);
+
+    InputEvents none;
+    OutputEvents out;
+    params().flush (host.plugin(), none.list(), out.list());
+
+    const auto events = gesturesAndValues (out);
+    ASSERT_EQ (events.size(), 3u);
+    EXPECT_EQ (events[0].header.type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (events[0].paramGesture.param_id, idOf ("Gain"));
+    EXPECT_EQ (events[1].header.type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ (events[1].paramValue.param_id, idOf ("Gain"));
+    EXPECT_DOUBLE_EQ (events[1].paramValue.value, 0.25);
+    EXPECT_EQ (events[2].header.type, CLAP_EVENT_PARAM_GESTURE_END);
+    EXPECT_EQ (events[2].paramGesture.param_id, idOf ("Gain"));
+
+    OutputEvents again;
+    params().flush (host.plugin(), none.list(), again.list());
+    EXPECT_TRUE (again.events.empty()) << "each event goes to the host once";
+}
+
+TEST_F (ClapWrapperWithProbe, EditorGestureWhileProcessingGoesOutWithTheNextBlock)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    probe->flag->beginChangeGesture();
+    probe->flag->setValueNotifyingHost (1.0f);
+    probe->flag->endChangeGesture();
+    EXPECT_EQ (host.flushRequests, 0) << "the running process collects them";
+
+    std::vector<std::vector<float>> audio (2, std::vector<float> (blockSize, 0.5f));
+    InputEvents in;
+    OutputEvents out;
+    EXPECT_EQ (host.process (audio, in, out), CLAP_PROCESS_CONTINUE);
+
+    const auto events = gesturesAndValues (out);
+    ASSERT_EQ (events.size(), 3u);
+    EXPECT_EQ (events[1].paramValue.param_id, idOf ("Flag"));
+    EXPECT_DOUBLE_EQ (events[1].paramValue.value, 1.0);
+}
+
+TEST_F (ClapWrapperWithProbe, HostValuesReachListenersOnTheMainThreadWithoutEcho)
+{
+    ASSERT_NE (probe, nullptr);
+    ListenerProbe listener;
+    probe->gain->addListener (&listener);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    std::vector<std::vector<float>> audio (2, std::vector<float> (blockSize, 0.5f));
+    InputEvents in;
+    in.events.push_back (makeParamValue (idOf ("Gain"), 0.25, 4));
+    OutputEvents out;
+    EXPECT_EQ (host.process (audio, in, out), CLAP_PROCESS_CONTINUE);
+
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (probe->gain)->getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (audio[0][0], 0.25f) << "the value applies to the block it arrives in (gain 0.5)";
+    EXPECT_EQ (listener.changes, 0) << "no listener runs on the audio thread";
+
+    host.runMainThread();
+    EXPECT_EQ (listener.changes, 1);
+    EXPECT_FLOAT_EQ (listener.lastValue, 0.25f);
+
+    OutputEvents next;
+    EXPECT_EQ (host.process (audio, InputEvents {}, next), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE (gesturesAndValues (next).empty()) << "a host change is not sent back to the host";
+    probe->gain->removeListener (&listener);
+}
+
+TEST_F (ClapWrapperWithProbe, NotesReachTheMidiBufferAtTheirOffsets)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    std::vector<std::vector<double>> audio (2, std::vector<double> (blockSize, 0.0));
+    InputEvents in;
+    in.events.push_back (makeNoteOn (60, 0.5, 3));
+    in.events.push_back (makeNoteOn (61, 0.0, 9, 2)); // still a note-on in CLAP
+    in.events.push_back (makeMidi (0x91, 62, 100, 20));
+    in.events.push_back (makeMidi (0x80, 60, 0, 40));
+    in.events.push_back (makeNoteOn (63, 1.0, 5000)); // past the block: its last sample
+    OutputEvents out;
+    EXPECT_EQ (host.process (audio, in, out), CLAP_PROCESS_CONTINUE);
+
+    ASSERT_EQ (probe->receivedMidi.size(), 5u);
+    const auto expectMidi = [&] (size_t index, int position, int status, int data1, int data2) {
+        SCOPED_TRACE (index);
+        EXPECT_EQ (probe->receivedMidi[index].samplePosition, position);
+        EXPECT_EQ (probe->receivedMidi[index].status, status);
+        EXPECT_EQ (probe->receivedMidi[index].data1, data1);
+        EXPECT_EQ (probe->receivedMidi[index].data2, data2);
+    };
+    expectMidi (0, 3, 0x90, 60, 64);
+    expectMidi (1, 9, 0x92, 61, 1);
+    expectMidi (2, 20, 0x91, 62, 100);
+    expectMidi (3, 40, 0x80, 60, 0);
+    expectMidi (4, static_cast<int> (blockSize) - 1, 0x90, 63, 127);
+}
+
+TEST_F (ClapWrapperWithProbe, RunsThePrecisionTheHostGives)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    std::vector<std::vector<float>> floats (2, std::vector<float> (blockSize, 0.5f));
+    std::vector<std::vector<double>> doubles (2, std::vector<double> (blockSize, 0.5));
+    OutputEvents out;
+    host.process (floats, InputEvents {}, out);
+    host.process (doubles, InputEvents {}, out);
+    host.process (doubles, InputEvents {}, out);
+
+    EXPECT_EQ (probe->floatBlocks, 1);
+    EXPECT_EQ (probe->doubleBlocks, 2);
+    EXPECT_FLOAT_EQ (floats[1][blockSize - 1], 0.5f * probe->gain->get());
+}
+
+TEST_F (ClapWrapperWithProbe, ActivateResetAndDeactivateDriveTheProcessorsLife)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (44100.0, 333));
+    EXPECT_EQ (probe->prepareCalls, 1);
+    EXPECT_EQ (probe->preparedRate, 44100.0);
+    EXPECT_EQ (probe->preparedBlock, 333);
+    EXPECT_EQ (probe->getSampleRate(), 44100.0);
+
+    host.plugin()->reset (host.plugin());
+    EXPECT_EQ (probe->resetCalls, 1);
+
+    host.stop();
+    EXPECT_EQ (probe->releaseCalls, 1);
+    EXPECT_FALSE (host.plugin()->activate (host.plugin(), 0.0, 1, blockSize)) << "no sample rate, no activation";
+}
+
+TEST_F (ClapWrapperWithProbe, StateRestoredThroughParametersIsNotSentBackAsEdits)
+{
+    ASSERT_NE (probe, nullptr);
+    const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    ByteSource source ("abc");
+
+    const auto flushesBefore = host.flushRequests;
+    ASSERT_TRUE (state->load (host.plugin(), &source.stream));
+    EXPECT_EQ (probe->restored, "abc");
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (probe->gain)->getValue(), 0.75f);
+    EXPECT_EQ (host.flushRequests, flushesBefore);
+
+    InputEvents none;
+    OutputEvents out;
+    params().flush (host.plugin(), none.list(), out.list());
+    EXPECT_TRUE (gesturesAndValues (out).empty());
+}
+
+//==============================================================================
+class ClapWrapperWithProbeEditor : public ClapWrapperWithProbe
+{
+protected:
+    ClapWrapperWithProbeEditor() : ClapWrapperWithProbe (true) {}
+};
+
+TEST_F (ClapWrapperWithProbeEditor, EmbedsTheFixedSizeEditorAndRunsJucesMessageLoopFromTheHostTimer)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 800, 600, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    ASSERT_NE (probe, nullptr);
+    const auto* gui = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    ASSERT_TRUE (gui->create (host.plugin(), CLAP_WINDOW_API_X11, false));
+    EXPECT_NE (probe->getActiveEditor(), nullptr);
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE (gui->set_scale (host.plugin(), 1.5));
+    ASSERT_TRUE (gui->get_size (host.plugin(), &width, &height));
+    EXPECT_EQ (width, static_cast<uint32_t> (ProbeEditor::width * 3 / 2));
+    EXPECT_EQ (height, static_cast<uint32_t> (ProbeEditor::height * 3 / 2));
+    EXPECT_FALSE (gui->can_resize (host.plugin()));
+    EXPECT_FALSE (gui->set_size (host.plugin(), width + 1, height));
+
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (gui->set_parent (host.plugin(), &window));
+    ASSERT_TRUE (gui->show (host.plugin()));
+
+    ASSERT_TRUE (gui->get_size (host.plugin(), &width, &height));
+    EXPECT_EQ (width, static_cast<uint32_t> (ProbeEditor::width * 3 / 2)) << "embedding keeps the host's scale";
+
+    for (int tick = 0; tick < 400 && probe->editorTimerTicks < 3; ++tick)
+    {
+        host.runMainThread();
+        juce::Thread::sleep (2);
+    }
+    EXPECT_GE (probe->editorTimerTicks, 3) << "the editor's timer runs from the host's timer";
+
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+    XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren);
+    EXPECT_EQ (numChildren, 1u) << "the editor's window sits inside the host's";
+    if (children != nullptr)
+        XFree (children);
+
+    EXPECT_TRUE (gui->hide (host.plugin()));
+    gui->destroy (host.plugin());
+    EXPECT_EQ (probe->getActiveEditor(), nullptr);
+    host.runMainThread (2);
+
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
+}
