@@ -4,6 +4,7 @@
 #include "host/ClapHost.h"
 
 #include "ClapPluginWrapper.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,37 @@ TEST_F (ClapWrapperWithProbe, NotesReachTheMidiBufferAtTheirOffsets)
     expectMidi (2, 20, 0x91, 62, 100);
     expectMidi (3, 40, 0x80, 60, 0);
     expectMidi (4, static_cast<int> (blockSize) - 1, 0x90, 63, 127);
+}
+
+TEST_F (ClapWrapperWithProbe, ProcessAllocatesNothingWithEventsGesturesAndBothPrecisions)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    std::vector<std::vector<float>> floats (2, std::vector<float> (blockSize, 0.5f));
+    std::vector<std::vector<double>> doubles (2, std::vector<double> (blockSize, 0.5));
+    InputEvents in;
+    in.events.push_back (makeParamValue (idOf ("Gain"), 0.3, 1));
+    in.events.push_back (makeParamValue (idOf ("Flag"), 1.0, 2));
+    in.events.push_back (makeNoteOn (60, 0.5, 3));
+    in.events.push_back (makeMidi (0x90, 61, 90, 4));
+    OutputEvents out;
+    out.events.reserve (64);
+    probe->gain->beginChangeGesture(); // queued for the host before the block
+    probe->gain->setValueNotifyingHost (0.4f);
+    probe->gain->endChangeGesture();
+
+    int64_t allocations = 0;
+    {
+        tollomar::testing::ScopedAllocationCounter counter;
+        host.process (floats, in, out);
+        host.process (doubles, in, out);
+        allocations = counter.getCount();
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (gesturesAndValues (out).size(), 3u);
+    EXPECT_EQ (probe->floatBlocks + probe->doubleBlocks, 2);
 }
 
 TEST_F (ClapWrapperWithProbe, RunsThePrecisionTheHostGives)

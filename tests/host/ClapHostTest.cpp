@@ -322,6 +322,23 @@ TEST (ClapParams, CarryStableIdsMadeFromTheParameterIds)
         EXPECT_TRUE (sameInfo (infos[index], otherInfos[index])) << "the same in every instance: " << infos[index].name;
 }
 
+TEST (ClapParams, AreTheTwentyFiveHostParametersInIndexOrder)
+{
+    const char* idTexts[] { "StaticA", "StaticB", "TrackingOffset", "TrackingWidth", "Left_Mix", "Left_X", "Left_Y",
+                            "Right_Mix", "Right_X", "Right_Y", "PreGain", "PostGain", "GlobalMix",
+                            "TrackingIsCentered", "EnableKeyTracking", "Left_Enable", "Right_Enable", "Solo",
+                            "Bypass", "TrackingOctaveShift", "TrackingSemitoneShift", "SteepnessA", "SteepnessB",
+                            "Left_Type", "Right_Type" };
+
+    ClapHost host (module(), pluginId);
+    ASSERT_NE (host.plugin(), nullptr) << module().error();
+    const auto infos = parameterInfos (host);
+    ASSERT_EQ (infos.size(), std::size (idTexts));
+
+    for (size_t index = 0; index < infos.size(); ++index)
+        EXPECT_EQ (infos[index].id, parameterIdFor (idTexts[index])) << index << ": " << idTexts[index];
+}
+
 TEST (ClapParams, MatchTheVst3ParametersInIdNameAndText)
 {
     ClapHost host (module(), pluginId);
@@ -781,7 +798,13 @@ TEST (ClapGui, CreatesScalesEmbedsShowsAndDestroysTheEditor)
         ASSERT_TRUE (gui->set_parent (host.plugin(), &window));
         EXPECT_TRUE (gui->show (host.plugin()));
 
-        XSync (parent.display, False);
+        // The editor's timers, repaints and window events run from the host's timer.
+        for (int tick = 0; tick < 10; ++tick)
+        {
+            XSync (parent.display, False);
+            host.runMainThread();
+            juce::Thread::sleep (5);
+        }
 
         // The embedded window really is a child of the host's window.
         Window root = 0;
