@@ -3,7 +3,7 @@
 #include "editor/AttachedDistortionCbx.h"
 #include "editor/EnableButton.h"
 #include "editor/MixSlider.h"
-#include "widgets/exl/MultiTooltip.h"
+#include "widgets/MultiTooltip.h"
 #include "widgets/IComponentData.h"
 #include "widgets/exl/ValueTreeCallbacks.h"
 
@@ -26,7 +26,7 @@ struct DistortionEngineEditor::Impl
     EnableButton enableButton;
     MixSlider mixSlider;
     AttachedDistortionCbx typeBox;
-    exl::MultiTooltip tooltips;
+    MultiTooltip tooltips;
     exl::ValueTreeCallbacks callbacks;
     int side;
 };

@@ -3,7 +3,7 @@
 #include "editor/AttachedSteepnessCbx.h"
 #include "editor/AttachedTrackShiftCbx.h"
 #include "widgets/Image.h"
-#include "widgets/exl/MultiTooltip.h"
+#include "widgets/MultiTooltip.h"
 #include "widgets/SmallSlider.h"
 #include "widgets/SmallToggleButton.h"
 #include "editor/Style.h"
@@ -125,7 +125,7 @@ struct GlobalControlsEditor::Impl
     juce::Component& owner;
     juce::Path panelPath;
     blur::InnerShadow panelShadow;
-    exl::MultiTooltip tooltips;
+    MultiTooltip tooltips;
     AboutContentFactory makeAboutContent;
 };
 

@@ -76,6 +76,12 @@ TollomarPluginEditor::TollomarPluginEditor (TollomarPluginProcessor& processorTo
     // header and sliders.
     addAndMakeVisible (frontplate);
     addAndMakeVisible (visualizerGlow);
+    addAndMakeVisible (globalControls);
+    addAndMakeVisible (visualizer);
+    addAndMakeVisible (leftEngineHeader);
+    addAndMakeVisible (leftEngineSliders);
+    addAndMakeVisible (rightEngineHeader);
+    addAndMakeVisible (rightEngineSliders);
 
     guiStateCallbacks.addCallback (
         "ScaleFactor",
@@ -98,6 +104,12 @@ void TollomarPluginEditor::resized()
     layout = Layout::compute (getWidth(), getHeight());
     frontplate.setBounds (layout.frontplate);
     visualizerGlow.setBounds (layout.visualizerGlow);
+    visualizer.setBounds (layout.visualizer);
+    leftEngineHeader.setBounds (layout.leftEngineHeader);
+    leftEngineSliders.setBounds (layout.leftEngineSliders);
+    globalControls.setBounds (layout.globalControls);
+    rightEngineHeader.setBounds (layout.rightEngineHeader);
+    rightEngineSliders.setBounds (layout.rightEngineSliders);
 }
 
 void TollomarPluginEditor::setScaleFactor (float newScale)

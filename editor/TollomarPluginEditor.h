@@ -1,8 +1,13 @@
 #pragma once
 
+#include "editor/DistortionEngineEditor.h"
+#include "editor/DistortionEngineSliders.h"
 #include "editor/Frontplate.h"
+#include "editor/GlobalControlsEditor.h"
 #include "editor/GuiStateModel.h"
+#include "editor/Visualizer.h"
 #include "editor/VisualizerGlow.h"
+#include "engine/DistortionEngineParameters.h"
 #include "widgets/IComponentData.h"
 #include "widgets/exl/ParameterValuesModel.h"
 #include "widgets/exl/PopupHost.h"
@@ -64,11 +69,13 @@ private:
     exl::ParameterValuesModel parameterValues;
     GuiStateModel guiState;
     exl::ValueTreeCallbacks guiStateCallbacks;
-    // The band visualizer and the two engine sides (header row and X/Y sliders, Left, then the
-    // global controls panel, then Right) go here, in that order, each placed by resized() in its
-    // Layout rectangle and added in the constructor above the glow; the front plate then takes
-    // the two slider panels.
-    Frontplate frontplate { nullptr, nullptr };
+    Visualizer visualizer { *this };
+    DistortionEngineEditor leftEngineHeader { *this, tollomar::DistortionEngineParameters (tollomar::DistortionSide::Left) };
+    DistortionEngineSliders leftEngineSliders { *this, tollomar::DistortionEngineParameters (tollomar::DistortionSide::Left) };
+    GlobalControlsEditor globalControls { *this };
+    DistortionEngineEditor rightEngineHeader { *this, tollomar::DistortionEngineParameters (tollomar::DistortionSide::Right) };
+    DistortionEngineSliders rightEngineSliders { *this, tollomar::DistortionEngineParameters (tollomar::DistortionSide::Right) };
+    Frontplate frontplate { &leftEngineSliders, &rightEngineSliders };
     VisualizerGlow visualizerGlow { *this };
     float hostScale = 1.0f;
     float userScale = 1.0f;

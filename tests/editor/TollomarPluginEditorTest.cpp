@@ -202,16 +202,17 @@ TEST_F (EditorTest, FrontPlateIsLightInsideItsTrapezoidAndBlackOutside)
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     snapshot.convertedToFormat (juce::Image::ARGB);
 
-    const auto plateCentre = snapshot.getPixelAt (500, 330);
+    // The plate shows between the global panel and the right column.
+    const auto plateCentre = snapshot.getPixelAt (600, 280);
     EXPECT_GT (plateCentre.getBrightness(), 0.45f) << plateCentre.toDisplayString (true);
     EXPECT_NEAR (plateCentre.getRed(), plateCentre.getBlue(), 8); // grey, as the palette's foreground
 
     EXPECT_EQ (snapshot.getPixelAt (3, 515), juce::Colours::black);   // left of the slanted edge
     EXPECT_EQ (snapshot.getPixelAt (996, 515), juce::Colours::black); // right of it
-    EXPECT_EQ (snapshot.getPixelAt (500, 100), juce::Colours::black); // the visualizer's place
+    EXPECT_EQ (snapshot.getPixelAt (2, 2), juce::Colours::black);     // beside the visualizer's window
 
     // Darker towards the bottom, as the gradient and the rim shading make it.
-    EXPECT_LT (snapshot.getPixelAt (500, 505).getBrightness(), plateCentre.getBrightness());
+    EXPECT_LT (snapshot.getPixelAt (30, 370).getBrightness(), snapshot.getPixelAt (30, 270).getBrightness());
 }
 
 } // namespace

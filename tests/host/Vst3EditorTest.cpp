@@ -106,8 +106,9 @@ TEST (Vst3Editor, ShowsTheStyledWindowAtItsSize)
 
     // Black where the band visualizer's window and the plate's slanted edges leave the background.
     EXPECT_EQ (screenshot.getPixelAt (3, 515), juce::Colours::black);
-    // The light grey plate (palette foreground 0xc1c1c1 shading to 0x949494) in the middle.
-    const auto plate = screenshot.getPixelAt (500, 330);
+    // The light grey plate (palette foreground 0xc1c1c1 shading to 0x949494) between the global
+    // panel and the right column.
+    const auto plate = screenshot.getPixelAt (600, 280);
     EXPECT_GT (plate.getBrightness(), 0.45f) << plate.toDisplayString (false);
     EXPECT_NEAR (plate.getRed(), plate.getBlue(), 10);
 
