@@ -134,3 +134,39 @@ TEST_F (EditorWindow, RightSideEnabledWithItsTypeListOpenScreenshot)
     runPendingMessages();
     EXPECT_FALSE (rightBox.getPopup().exists());
 }
+
+TEST_F (EditorWindow, TheLogoOpensTheAboutPanelAboveItselfOnce)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display for mouse input";
+
+    auto* global = childrenOfType<GlobalControlsEditor>()[0];
+    int made = 0;
+    global->setAboutContentFactory ([&made] (IComponentData&)
+                                    {
+                                        ++made;
+                                        return std::make_unique<juce::Component>();
+                                    });
+
+    MouseDriver mouse (*editor);
+    auto* logo = global->getControl ("Logo");
+    mouse.click (mouse.centreOf (*logo), juce::ModifierKeys::rightButtonModifier);
+    mouse.click (mouse.centreOf (*logo), juce::ModifierKeys::middleButtonModifier);
+    EXPECT_EQ (made, 0);
+
+    mouse.click (mouse.centreOf (*logo));
+    ASSERT_TRUE (global->isAboutPanelOpen());
+    EXPECT_EQ (made, 1);
+
+    juce::Component* content = nullptr;
+    for (int id = 1; id < 100 && content == nullptr; ++id)
+        content = editor->getContentComponent (id);
+
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (150, 30, 700, 450));
+
+    // A second click lands on the backdrop over the logo: it closes the panel and opens none.
+    mouse.click (mouse.centreOf (*logo));
+    EXPECT_EQ (made, 1);
+    EXPECT_FALSE (global->isAboutPanelOpen());
+}

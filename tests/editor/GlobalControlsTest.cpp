@@ -232,7 +232,7 @@ TEST_F (GlobalPanel, ShiftBoxesDragUpwardsAndIgnoreDragsWhileDisabled)
     EXPECT_FLOAT_EQ (valueOf (octave), octave.getDefaultValue());
 }
 
-TEST_F (GlobalPanel, TheLogoOpensItsPanelOnceAboveItself)
+TEST_F (GlobalPanel, TheLogoOpensNothingOutsideAnEditorWindow)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display for mouse input";
