@@ -199,3 +199,31 @@ TEST (Vst3Host, CreatesAndDeletesTwiceInOneProcess)
         second->processBlock (buffer, midi);
     }
 }
+
+TEST (Vst3Host, ShowsTheTwentyFiveParametersInTheirOrder)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+
+    const juce::StringArray expectedNames { "Low", "High", "Offset", "Width", "Mix Left", "X Left", "Y Left",
+                                            "Mix Right", "X Right", "Y Right", "Pre Gain", "Post Gain", "Mix",
+                                            "Centered", "MIDI", "Enable Left", "Enable Right", "Solo", "Bypass",
+                                            "Octave Shift", "Semitone Shift", "Low Frequency Steepness",
+                                            "High Frequency Steepness", "Type Left", "Type Right" };
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), expectedNames.size());
+
+    for (int index = 0; index < expectedNames.size(); ++index)
+    {
+        EXPECT_EQ (parameters[index]->getName (100), expectedNames[index]) << index;
+        EXPECT_TRUE (parameters[index]->isAutomatable()) << index;
+    }
+
+    // Whatever else the framework's controller lists (its MIDI controller slots) is not automatable.
+    for (int index = expectedNames.size(); index < parameters.size(); ++index)
+        ASSERT_FALSE (parameters[index]->isAutomatable()) << parameters[index]->getName (100);
+
+    EXPECT_EQ (parameters[23]->getCurrentValueAsText(), "Harsh");
+    EXPECT_EQ (parameters[21]->getCurrentValueAsText(), "12 dB/Octave");
+    EXPECT_EQ (parameters[13]->getCurrentValueAsText(), "true");
+}
