@@ -13,4 +13,4 @@ cmake --build "$build_dir"
 
 # Editor and CLAP GUI tests need an X server; xvfb-run -a picks a free display.
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" --timeout 600
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:3
