@@ -1,6 +1,7 @@
 #include "editor/Frontplate.h"
 
 #include "editor/Style.h"
+#include "widgets/AttachedSlider.h"
 
 #include <BinaryData.h>
 
@@ -19,6 +20,7 @@ constexpr float rimInnerScaleY = 0.96f;
 constexpr juce::uint8 highlightAlpha = 0x80;
 constexpr juce::uint8 rimShadeAlpha = 0xb2;
 constexpr float highlightSideGap = 50.0f;
+constexpr int knobsPerPanel = 2; // X and Y
 } // namespace
 
 Frontplate::Frontplate (juce::Component* left, juce::Component* right)
@@ -108,10 +110,19 @@ void Frontplate::drawDrips (juce::Graphics& g, juce::Component* sliders)
         return;
 
     const auto panel = sliders->getBoundsInParent();
+    int knobsDrawn = 0;
 
-    for (int knobIndex = 0; knobIndex < juce::jmin (2, sliders->getNumChildComponents()); ++knobIndex)
+    // The panel's captions sit between its knobs, so its first two children are not both knobs.
+    for (auto* child : sliders->getChildren())
     {
-        const auto knob = sliders->getChildComponent (knobIndex)->getBoundsInParent();
+        if (knobsDrawn == knobsPerPanel)
+            break;
+
+        if (dynamic_cast<AttachedSlider*> (child) == nullptr)
+            continue;
+
+        ++knobsDrawn;
+        const auto knob = child->getBoundsInParent();
         const auto cx = panel.getX() + knob.getX() + knob.getWidth() / 2 - getX();
         const auto cy = panel.getY() + knob.getY() + knob.getHeight() / 2 - getY();
         dripDrawable.drawable->drawWithin (g, juce::Rectangle<int> (cx - dripWidth / 2, cy, dripWidth, dripHeight).toFloat(),

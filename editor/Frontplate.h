@@ -11,8 +11,9 @@
 class Frontplate : public juce::Component
 {
 public:
-    /** The plate, with the Left and Right engine slider panels (either may be null) whose first
-        two children are the X and Y knobs. The panels must outlive the plate. */
+    /** The plate, with the Left and Right engine slider panels (either may be null); a drip hangs
+        from the centre of each panel's first two knobs (AttachedSlider children, the X and the Y
+        knob). The panels must outlive the plate. */
     Frontplate (juce::Component* leftSliders, juce::Component* rightSliders);
     ~Frontplate() override;
 

@@ -1,6 +1,7 @@
 #include "editor/Frontplate.h"
 #include "editor/VisualizerGlow.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "widgets/AttachedSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -49,5 +50,101 @@ TEST_F (GlowTest, RebuildsOncePerChangeAndGlowsUnderTheBand)
     tick();
     EXPECT_EQ (glow->getNumberOfRebuilds(), 2);
     EXPECT_GT (glow->createComponentSnapshot (glow->getLocalBounds(), true, 1.0f).getPixelAt (800, 0).getAlpha(), 0x40);
+}
+
+// A stand-in for one engine's slider panel: a caption before each knob, as the real panel has.
+struct SliderPanel : juce::Component
+{
+    explicit SliderPanel (IComponentData& data) : knobX (data, "PreGain"), knobY (data, "PreGain")
+    {
+        for (auto* child : std::initializer_list<juce::Component*> { &captionX, &knobX, &captionY, &knobY })
+            addAndMakeVisible (child);
+        captionX.setBounds (0, 0, 10, 10);
+        captionY.setBounds (0, 0, 10, 10);
+    }
+
+    juce::Component captionX;
+    AttachedSlider knobX;
+    juce::Component captionY;
+    AttachedSlider knobY;
+};
+
+struct FrontplateDrips : ::testing::Test
+{
+    FrontplateDrips()
+    {
+        editor.setBounds (0, 0, 1000, 520);
+        editor.addAndMakeVisible (plainPlate);
+        editor.addAndMakeVisible (platedPanel);
+        editor.addAndMakeVisible (plate);
+        plainPlate.setBounds (0, 200, 1000, 320);
+        plate.setBounds (0, 200, 1000, 320);
+        platedPanel.setBounds (50, 250, 320, 270);
+        platedPanel.knobX.setBounds (10, 20, 147, 147);
+        platedPanel.knobY.setBounds (160, 100, 147, 147);
+    }
+
+    /** The part of the plate that the drips changed. */
+    juce::Rectangle<int> changedArea()
+    {
+        const auto with = plate.createComponentSnapshot (plate.getLocalBounds(), true, 1.0f);
+        const auto without = plainPlate.createComponentSnapshot (plainPlate.getLocalBounds(), true, 1.0f);
+        juce::Rectangle<int> changed;
+        for (int y = 0; y < with.getHeight(); ++y)
+            for (int x = 0; x < with.getWidth(); ++x)
+                if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                    changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
+        return changed;
+    }
+
+    editor_test::FakeComponentData data;
+    juce::Component editor;
+    SliderPanel platedPanel { data };
+    Frontplate plainPlate { nullptr, nullptr };
+    Frontplate plate { &platedPanel, nullptr };
+};
+
+TEST_F (FrontplateDrips, HangFromTheCentresOfTheXAndYKnobsNotTheirCaptions)
+{
+    // X knob centre in the plate: (50 + 10 + 73, 250 + 20 + 73 - 200) = (133, 143), drip (83, 143, 100, 300);
+    // Y knob centre: (50 + 160 + 73, 250 + 100 + 73 - 200) = (283, 223), drip (233, 223, 100, 300).
+    const auto changed = changedArea();
+    ASSERT_FALSE (changed.isEmpty());
+    EXPECT_TRUE (juce::Rectangle<int> (83, 143, 250, 177).contains (changed)) << changed.toString();
+    EXPECT_GE (changed.getY(), 143);
+    EXPECT_LT (changed.getX(), 183);    // the X knob's drip
+    EXPECT_GT (changed.getRight(), 233); // the Y knob's drip
+}
+
+struct PlateSizeCase
+{
+    int width, height;
+};
+
+class FrontplateSizes : public ::testing::TestWithParam<PlateSizeCase> {};
+
+TEST_P (FrontplateSizes, PaintsLightInsideAndBlackOutsideAtAnySize)
+{
+    Frontplate plate (nullptr, nullptr);
+    plate.setSize (GetParam().width, GetParam().height);
+    const auto snapshot = plate.createComponentSnapshot (plate.getLocalBounds(), true, 1.0f);
+    if (GetParam().width < 100 || GetParam().height < 6)
+        return; // nothing to look at, but nothing may break either
+
+    const auto w = GetParam().width;
+    const auto h = GetParam().height;
+    EXPECT_EQ (snapshot.getPixelAt (w / 2, h / 2).getBrightness() > 0.2f, true);
+    EXPECT_EQ (snapshot.getPixelAt (w - 2, h - 2), juce::Colours::black); // outside the trapezoid's slanted side
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, FrontplateSizes,
+                          ::testing::Values (PlateSizeCase { 1000, 320 }, PlateSizeCase { 500, 160 }, PlateSizeCase { 1000, 5 },
+                                             PlateSizeCase { 3, 3 }, PlateSizeCase { 0, 0 }));
+
+TEST (FrontplateOutline, BelowSixPixelsHighIsARectangle)
+{
+    const auto outline = Frontplate::createOutline (1000, 5);
+    EXPECT_EQ (outline.getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 1000.0f, 5.0f));
+    EXPECT_TRUE (outline.contains (500.0f, 4.0f));
 }
 } // namespace
