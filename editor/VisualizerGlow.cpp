@@ -24,7 +24,9 @@ struct VisualizerGlow::Impl
     float highCut = 0.0f;
     bool needsRebuild = false;
     juce::Image glowImage;
-    const juce::Image* blurredGlow = nullptr;
+    // A handle of our own on the finished glow: it keeps those pixels alive whatever the blur
+    // does with its images afterwards, so painting never reads freed or half-blurred memory.
+    juce::Image blurredGlow;
     blur::CachedBlur glowBlur { 1 };
     int numberOfRebuilds = 0;
 };
@@ -85,7 +87,7 @@ void VisualizerGlow::timerCallback()
                        juce::jmax (0.0f, ellipseHeightPerHeight * height));
     }
 
-    impl->blurredGlow = &impl->glowBlur.render (image);
+    impl->blurredGlow = impl->glowBlur.render (image);
     impl->needsRebuild = false;
     ++impl->numberOfRebuilds;
     repaint();
@@ -93,9 +95,9 @@ void VisualizerGlow::timerCallback()
 
 void VisualizerGlow::paint (juce::Graphics& g)
 {
-    if (impl->blurredGlow == nullptr || ! impl->blurredGlow->isValid())
+    if (! impl->blurredGlow.isValid())
         return;
 
-    g.setTiledImageFill (*impl->blurredGlow, 0, 0, 1.0f);
+    g.setTiledImageFill (impl->blurredGlow, 0, 0, 1.0f);
     g.fillAll();
 }

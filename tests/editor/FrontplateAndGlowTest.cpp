@@ -52,6 +52,94 @@ TEST_F (GlowTest, RebuildsOncePerChangeAndGlowsUnderTheBand)
     EXPECT_GT (glow->createComponentSnapshot (glow->getLocalBounds(), true, 1.0f).getPixelAt (800, 0).getAlpha(), 0x40);
 }
 
+TEST_F (GlowTest, SeveralBandMovesWithinOnePeriodRebuildOnceAndQuietTicksRebuildNothing)
+{
+    tick();
+    for (const auto low : { 0.1, 0.2, 0.3 })
+        data.guiState.setProperty ("SplitterLowCut", low, nullptr);
+    data.guiState.setProperty ("SplitterHighCut", 0.8, nullptr);
+    EXPECT_EQ (glow->getNumberOfRebuilds(), 1); // painting and changes alone never blur
+
+    for (int quietTick = 0; quietTick < 10; ++quietTick)
+        tick();
+    EXPECT_EQ (glow->getNumberOfRebuilds(), 2);
+
+    data.guiState.setProperty ("SplitterHighCut", 0.8, nullptr); // the same value: no change
+    tick();
+    EXPECT_EQ (glow->getNumberOfRebuilds(), 2);
+}
+
+TEST_F (GlowTest, ASizeChangeRebuildsAndAMoveDoesNot)
+{
+    tick();
+    glow->setTopLeftPosition (0, 200);
+    tick();
+    EXPECT_EQ (glow->getNumberOfRebuilds(), 1);
+
+    glow->setSize (500, 10);
+    tick();
+    EXPECT_EQ (glow->getNumberOfRebuilds(), 2);
+    // The band now spans x = 33 + 0.25 * 434 .. 33 + 0.5 * 434, that is 141 .. 250.
+    EXPECT_GT (editor_test::pixelOf (*glow, 195, 0).getAlpha(), 0x40);
+    EXPECT_EQ (editor_test::pixelOf (*glow, 450, 0).getAlpha(), 0);
+}
+
+TEST_F (GlowTest, ShowsTheLastFinishedGlowUntilTheNextTick)
+{
+    tick();
+    const auto finished = editor_test::pixelOf (*glow, 383, 0);
+    ASSERT_GT (finished.getAlpha(), 0);
+
+    glow->setSize (1000, 20); // a new blur radius; the glow is stale until the next tick
+    EXPECT_EQ (editor_test::pixelOf (*glow, 383, 0), finished);
+
+    tick();
+    EXPECT_EQ (glow->getNumberOfRebuilds(), 2);
+}
+
+TEST (GlowBeforeTheFirstTick, DrawsNothing)
+{
+    editor_test::FakeComponentData data;
+    VisualizerGlow glow (data);
+    glow.setBounds (0, 0, 1000, 10);
+    EXPECT_EQ (editor_test::pixelOf (glow, 500, 0).getAlpha(), 0);
+}
+
+struct GlowShapeCase
+{
+    int width;
+    double lowCut, highCut;
+    int litX;
+    std::vector<int> darkXs;
+};
+
+class GlowShape : public ::testing::TestWithParam<GlowShapeCase> {};
+
+TEST_P (GlowShape, SpansTheBandPlusThirtyPixelsBlurredByEightPixels)
+{
+    const auto& shape = GetParam();
+    editor_test::FakeComponentData data;
+    data.guiState.setProperty ("SplitterLowCut", shape.lowCut, nullptr);
+    data.guiState.setProperty ("SplitterHighCut", shape.highCut, nullptr);
+    VisualizerGlow glow (data);
+    glow.setBounds (0, 0, shape.width, 10);
+    glow.timerCallback();
+
+    const auto snapshot = glow.createComponentSnapshot (glow.getLocalBounds(), true, 1.0f);
+    const auto topAlpha = snapshot.getPixelAt (shape.litX, 0).getAlpha();
+    EXPECT_GT (topAlpha, 0x20);
+    EXPECT_LT (snapshot.getPixelAt (shape.litX, 9).getAlpha() * 4, topAlpha); // the glow fades from the top edge
+    for (const auto x : shape.darkXs)
+        EXPECT_EQ (snapshot.getPixelAt (x, 0).getAlpha(), 0) << "x = " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Bands, GlowShape,
+    ::testing::Values (GlowShapeCase { 1000, 0.25, 0.5, 383, { 200, 560, 900 } }, // ellipse 236 .. 530
+                       GlowShapeCase { 1000, 0.5, 0.5, 500, { 455, 545 } },       // one edge: 470 .. 530
+                       GlowShapeCase { 1000, 0.0, 1.0, 500, {} },                 // the whole range: 3 .. 997
+                       GlowShapeCase { 50, 0.2, 0.9, 33, {} }));                  // too narrow: every x maps to 33
+
 // A stand-in for one engine's slider panel: a caption before each knob, as the real panel has.
 struct SliderPanel : juce::Component
 {
