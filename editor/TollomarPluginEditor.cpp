@@ -1,6 +1,7 @@
 #include "editor/TollomarPluginEditor.h"
 
 #include "core/TollomarPluginProcessor.h"
+#include "editor/AboutPopup.h"
 
 #include <BinaryData.h>
 
@@ -82,6 +83,8 @@ TollomarPluginEditor::TollomarPluginEditor (TollomarPluginProcessor& processorTo
     addAndMakeVisible (leftEngineSliders);
     addAndMakeVisible (rightEngineHeader);
     addAndMakeVisible (rightEngineSliders);
+
+    globalControls.setAboutContentFactory ([] (IComponentData& data) { return std::make_unique<AboutPopup> (data); });
 
     guiStateCallbacks.addCallback (
         "ScaleFactor",
