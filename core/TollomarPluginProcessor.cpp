@@ -72,6 +72,9 @@ void TollomarPluginProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     dsp.globalMixer.prepare (spec);
     dsp.postGain.prepare (spec);
 
+    for (auto& sampleBuffer : dsp.sampleBuffers)
+        sampleBuffer.prepare (sampleRate);
+
     setLatencySamples (0);
 }
 
@@ -182,6 +185,8 @@ void TollomarPluginProcessor::processChunk (juce::AudioBuffer<double>& buffer,
         engine->setCutoffHigh (dsp.bandSplitter.getCurrentHighCut());
     }
 
+    dsp.sampleBuffers[0].append (buffer.getReadPointer (0), buffer.getNumSamples());
+
     juce::dsp::AudioBlock<double> block (buffer);
     dsp.preGain.process (juce::dsp::ProcessContextReplacing<double> (block));
     dsp.globalMixer.pushDrySamples (block);
@@ -194,11 +199,13 @@ void TollomarPluginProcessor::processChunk (juce::AudioBuffer<double>& buffer,
     auto& middleBand = dsp.bandSplitter.getMiddleBand();
     juce::dsp::AudioBlock<double> middleBlock (middleBand);
     dsp.preGain.process (juce::dsp::ProcessContextReplacing<double> (middleBlock));
+    dsp.sampleBuffers[1].append (middleBand.getReadPointer (0), middleBand.getNumSamples());
 
     dsp.leftEngine.process (middleBand);
     dsp.rightEngine.process (middleBand);
 
     dsp.postGain.process (juce::dsp::ProcessContextReplacing<double> (middleBlock));
+    dsp.sampleBuffers[2].append (middleBand.getReadPointer (0), middleBand.getNumSamples());
 
     dsp.bandSplitter.recombine (buffer, dsp.solo);
     dsp.globalMixer.mixWetSamples (block);
