@@ -3,6 +3,17 @@
 #include <cstdlib>
 #include <new>
 
+// Under AddressSanitizer or ThreadSanitizer the sanitizer owns the allocator: replacing malloc would
+// hide every heap access from it. Its allocation hook counts instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define TOLLOMAR_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        #define TOLLOMAR_SANITIZER_ALLOCATOR 1
+    #endif
+#endif
+
+#ifndef TOLLOMAR_SANITIZER_ALLOCATOR
 // glibc's own allocator entry points: the replacements below count and then forward to them.
 extern "C"
 {
@@ -12,6 +23,10 @@ void* __libc_realloc (void*, size_t);
 void* __libc_memalign (size_t, size_t);
 void __libc_free (void*);
 }
+#else
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                          void (*) (const volatile void*));
+#endif
 
 namespace
 {
@@ -24,6 +39,15 @@ inline void noteAllocation() noexcept
     if (countingOnThisThread)
         ++allocationsOnThisThread;
 }
+
+#ifdef TOLLOMAR_SANITIZER_ALLOCATOR
+void onSanitizerAllocation (const volatile void*, size_t) { noteAllocation(); }
+void onSanitizerFree (const volatile void*) {}
+
+// Installed before main, so before any counter exists.
+[[maybe_unused]] const int sanitizerHooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation, onSanitizerFree);
+#else
 
 void* allocateOrThrow (size_t size)
 {
@@ -44,6 +68,7 @@ void* allocateAlignedOrThrow (size_t size, std::align_val_t alignment)
 
     throw std::bad_alloc();
 }
+#endif
 } // namespace
 
 namespace tollomar::testing
@@ -66,6 +91,7 @@ int64_t ScopedAllocationCounter::getCount() const noexcept
 } // namespace tollomar::testing
 
 //==============================================================================
+#ifndef TOLLOMAR_SANITIZER_ALLOCATOR
 extern "C"
 {
 void* malloc (size_t size)
@@ -143,3 +169,4 @@ void operator delete (void* pointer, size_t, std::align_val_t) noexcept { __libc
 void operator delete[] (void* pointer, size_t, std::align_val_t) noexcept { __libc_free (pointer); }
 void operator delete (void* pointer, const std::nothrow_t&) noexcept { __libc_free (pointer); }
 void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { __libc_free (pointer); }
+#endif
