@@ -132,12 +132,43 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     stream << state.toString();
 }
 
+namespace
+{
+/** JUCE's XML parser never returns from a processing instruction inside an element that is
+    followed by text, so such data would hang the host's thread. A saved state has one only at the
+    very start (the XML declaration); anything with another one is not a state. */
+bool hasProcessingInstructionAfterProlog (const juce::String& text)
+{
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?"))
+    {
+        const auto end = body.indexOf ("?>");
+        if (end < 0)
+            return true;
+
+        body = body.substring (end + 2);
+    }
+
+    return body.contains ("<?");
+}
+} // namespace
+
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
+    // juce::String trusts its bytes: malformed UTF-8 makes its later length and substring arithmetic
+    // run past the end. A saved state is always valid UTF-8.
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), sizeInBytes))
+        return;
+
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
+
+    if (hasProcessingInstructionAfterProlog (text))
+        return;
+
     const auto root = juce::parseXML (text);
 
     if (root == nullptr)

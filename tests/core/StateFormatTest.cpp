@@ -123,6 +123,19 @@ TEST_F (StateFixture, DataThatDoesNotParseChangesNothing)
     EXPECT_EQ (save(), before);
 }
 
+// JUCE's parser loops for ever on a processing instruction inside an element followed by text.
+TEST_F (StateFixture, ProcessingInstructionInsideTheDocumentReturnsAndChangesNothing)
+{
+    processor.getParameter (juce::String ("Solo"))->setValue (1.0f);
+    const auto before = save();
+
+    restore ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<state>\r\n  <param id=\"Solo\" val=\"0\"/>\r\n"
+             " <?xml version=\"1.0\"?>\n text<param id=\"Bypass\" val=\"1\"/>\r\n</state>\r\n");
+    restore ("<state><?pi?>x</state>");
+
+    EXPECT_EQ (save(), before);
+}
+
 TEST_F (StateFixture, SaveAndRestoreRoundTripsEveryValue)
 {
     processor.getParameter (juce::String ("StaticA"))->setValue (0.123456789f);
