@@ -51,6 +51,9 @@ TEST_P (Vst3ParameterStorm, StaysFiniteAndBypassesExactly)
     storm.preparedBlockSize = preparedBlockSize;
     storm.numChannels = numChannels;
     storm.numBlocks = 32;
+    // A VST3 host promises blocks no longer than the prepared maximum; JUCE's VST3 client wrapper
+    // copies into a buffer of exactly that size before our code sees the block.
+    storm.blocksPastPrepared = false;
     storm.seed = (juce::int64) GetParam().sampleRateHz + GetParam().numChannels;
 
     const auto result = storm.run (*instance);

@@ -18,6 +18,9 @@ struct ParameterStorm
     int preparedBlockSize = 512;
     int numChannels = 2;
     int numBlocks = 64;
+    /** Whether blocks may run past the prepared length (VST3 forbids it; the hosts of other
+        formats do it). */
+    bool blocksPastPrepared = true;
     juce::int64 seed = 1;
 
     /** Wrapped around each processBlock call (e.g. to count allocations); may be empty. */
@@ -72,8 +75,8 @@ struct ParameterStorm
         return result;
     }
 
-    /** Blocks run up to twice the prepared length: hosts do send longer ones. */
-    int maxBlockSize() const noexcept { return preparedBlockSize * 2; }
+    /** Up to twice the prepared length where allowed: some hosts do send longer blocks. */
+    int maxBlockSize() const noexcept { return blocksPastPrepared ? preparedBlockSize * 2 : preparedBlockSize; }
 
     /** Mostly in range; one value in eight is out of range or not finite. */
     static float randomValue (juce::Random& random)
