@@ -1,4 +1,6 @@
 // The band split of the built Tollomar.vst3, driven through JUCE's VST3 hosting with MIDI.
+#include "host/Vst3Bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,26 +12,11 @@ namespace
 constexpr int blockSize = 256;
 constexpr double pi = 3.141592653589793;
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (TOLLOMAR_VST3_BUNDLE).getFullPathName());
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate) { return vst3bundle::load (sampleRate, blockSize); }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
+    return vst3bundle::findParameterByName (instance, name);
 }
 
 // Plays a 1 kHz sine for a third of a second; returns the output RMS over the last half of it.

@@ -1,4 +1,6 @@
 // Both distortion engines of the built Tollomar.vst3 through every type, under parameter storms.
+#include "host/Vst3Bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,26 +13,12 @@ constexpr int blockSize = 256;
 constexpr double sampleRate = 48000.0;
 constexpr int numTypes = 20;
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (TOLLOMAR_VST3_BUNDLE).getFullPathName());
-
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin() { return vst3bundle::load (sampleRate, blockSize); }
 
 juce::AudioProcessorParameter& findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == name)
-            return *parameter;
+    if (auto* parameter = vst3bundle::findParameterByName (instance, name))
+        return *parameter;
 
     throw std::runtime_error ("no parameter named " + name.toStdString());
 }

@@ -1,5 +1,7 @@
 // Opens the editor of the built Tollomar.vst3 through JUCE's hosting, as a host would, shows it
 // on the X server (xvfb-run) and captures what the window shows into a PNG in the build folder.
+#include "host/Vst3Bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,16 +21,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-std::unique_ptr<juce::AudioPluginInstance> loadVst3()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (TOLLOMAR_VST3_BUNDLE).getFullPathName());
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-}
+std::unique_ptr<juce::AudioPluginInstance> loadVst3() { return vst3bundle::load (sampleRate, blockSize); }
 
 void runMessagesFor (int milliseconds)
 {

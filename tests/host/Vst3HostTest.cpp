@@ -1,4 +1,5 @@
 // Loads the built Tollomar.vst3 through JUCE's own VST3 hosting, as a host would.
+#include "host/Vst3Bundle.h"
 #include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,32 +13,15 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::File bundle() { return juce::File (TOLLOMAR_VST3_BUNDLE); }
+juce::File bundle() { return vst3bundle::location(); }
 
-/** One description of the bundle's plug-in, as a host's scan finds it. */
-juce::PluginDescription describePlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
-    return found.isEmpty() ? juce::PluginDescription() : *found[0];
-}
+juce::PluginDescription describePlugin() { return vst3bundle::describe(); }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (describePlugin(), sampleRate, blockSize, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin() { return vst3bundle::load (sampleRate, blockSize); }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
+    return vst3bundle::findParameterByName (instance, name);
 }
 } // namespace
 
