@@ -242,6 +242,7 @@ TEST_F (AboutPopupClicks, LeftClickOnAScaleWritesItAndTheSettingsFileKeepsIt)
     EXPECT_EQ (darkerButtons (*popup), std::vector<int> { 4 });
     EXPECT_TRUE (model->settings->getUserSettings()->needsToBeSaved());
 
+    mouse.reset(); // it takes the popup off the desktop, so it goes first
     popup.reset();
     model.reset(); // as when the editor closes before the save delay has passed
     EXPECT_EQ (home.storedScale(), "1.5");
