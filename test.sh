@@ -27,7 +27,7 @@ cmake -S "$root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF
 cmake --build "$asan_dir" --target $(printf 'tollomar_%s_tests ' "${sanitized_folders[@]}")
 (cd "$asan_dir" \
-    && ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1}" \
+    && ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1}" \
        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
        xvfb-run -a -s "-screen 0 1920x1080x24" \
        ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:3 -L "^($(IFS='|'; echo "${sanitized_folders[*]}"))\$")
