@@ -38,9 +38,12 @@ public:
     /** Registers the parameter, hands it to the framework and returns its host index. */
     int addAndRegisterParameter (std::unique_ptr<Parameter> parameter);
 
-    /** The registered parameter with exactly this id, or nullptr. */
+    /** The registered parameter with exactly this id, or nullptr. Hides the framework's
+        deprecated index-based getParameter on purpose. */
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Woverloaded-virtual")
     Parameter* getParameter (const juce::Identifier& id) const;
     Parameter* getParameter (const juce::String& id) const;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     /** Every registered id, in registry order. */
     std::vector<juce::String> getParameterIds() const;
