@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr float cornerRadius = 25.0f;
 constexpr int panelOverhangPixels = 10;
 constexpr int gap = 5;
 constexpr int rowHeight = 25;
@@ -198,16 +197,7 @@ juce::Component* GlobalControlsEditor::getControl (const juce::String& name)
 juce::Path GlobalControlsEditor::makePanelPath (int width, int height)
 {
     // The outline reaches below the panel, so its bottom corners are never seen.
-    const auto outlineHeight = height + panelOverhangPixels;
-    const auto inset = outlineHeight / 6;
-    const auto inner = std::max (0, width - 2 * inset);
-
-    juce::Path outline;
-    outline.startNewSubPath (0.0f, (float) outlineHeight);
-    outline.lineTo ((float) inset, 0.0f);
-    outline.lineTo ((float) (inset + inner), 0.0f);
-    outline.lineTo ((float) width, (float) outlineHeight);
-    return outline.createPathWithRoundedCorners (cornerRadius);
+    return makeTrapezoidOutline (width, height + panelOverhangPixels);
 }
 
 void GlobalControlsEditor::resized()

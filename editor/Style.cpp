@@ -93,3 +93,19 @@ void fillPanelGradient (juce::Graphics& g, const juce::Rectangle<float>& area)
                                              area.getBottom(), false));
     g.fillRoundedRectangle (area, panelCornerSize);
 }
+
+juce::Path makeTrapezoidOutline (int width, int height)
+{
+    constexpr int insetDivisor = 6;
+    constexpr float cornerRadius = 25.0f;
+
+    const auto inset = height / insetDivisor;
+    const auto inner = std::max (0, width - 2 * inset);
+
+    juce::Path outline;
+    outline.startNewSubPath (0.0f, (float) height);
+    outline.lineTo ((float) inset, 0.0f);
+    outline.lineTo ((float) (inset + inner), 0.0f);
+    outline.lineTo ((float) width, (float) height);
+    return outline.createPathWithRoundedCorners (cornerRadius);
+}

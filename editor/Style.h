@@ -36,3 +36,7 @@ void drawSteepnessIcon (juce::Graphics& g, const juce::Rectangle<int>& area, flo
 /** Fills the area as a rounded rectangle (corner 5) shading from opaque black at the top to
     palette::panel at the bottom. */
 void fillPanelGradient (juce::Graphics& g, const juce::Rectangle<float>& area);
+
+/** The editor's large outline: a trapezoid with its long edge at the bottom, the short top edge
+    inset by a sixth of the height on each side, its corners rounded. */
+juce::Path makeTrapezoidOutline (int width, int height);

@@ -158,15 +158,7 @@ void Visualizer::timerCallback()
 
 juce::Path Visualizer::makeAreaPath (int width, int height)
 {
-    const auto inset = height / 6;
-    const auto inner = std::max (0, width - 2 * inset);
-
-    juce::Path outline;
-    outline.startNewSubPath (0.0f, (float) height);
-    outline.lineTo ((float) inset, 0.0f);
-    outline.lineTo ((float) (inset + inner), 0.0f);
-    outline.lineTo ((float) width, (float) height);
-    return outline.createPathWithRoundedCorners (cornerRadius);
+    return makeTrapezoidOutline (width, height);
 }
 
 void Visualizer::resized()
