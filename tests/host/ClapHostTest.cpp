@@ -669,6 +669,53 @@ TEST (ClapAudio, BothNoteDialectsSoundAlike)
     EXPECT_EQ (clapNotes, midiNotes);
 }
 
+TEST (ClapAudio, BothEnginesSoundThroughEveryTypeInEvents)
+{
+    ClapHost host (module(), pluginId);
+    ASSERT_NE (host.plugin(), nullptr) << module().error();
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    constexpr int numTypes = 20;
+    constexpr int blocksPerType = 4;
+    std::vector<std::vector<float>> channels (2, std::vector<float> (blockSize));
+    int64_t sample = 0;
+
+    for (int type = 0; type < numTypes; ++type)
+    {
+        SCOPED_TRACE ("type " + std::to_string (type));
+        const auto typeValue = static_cast<double> (type) / (numTypes - 1);
+        double energy = 0.0;
+
+        for (int block = 0; block < blocksPerType; ++block)
+        {
+            InputEvents in;
+            if (block == 0)
+                for (const auto* id : { "Left_Type", "Right_Type" })
+                    in.events.push_back (makeParamValue (parameterIdFor (id), typeValue));
+            if (type == 0 && block == 0)
+                in.events.push_back (makeParamValue (parameterIdFor ("Right_Enable"), 1.0));
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (uint32_t i = 0; i < blockSize; ++i)
+                    channels[static_cast<size_t> (channel)][i] = static_cast<float> (testSignal (channel, sample + i));
+            sample += blockSize;
+
+            OutputEvents out;
+            ASSERT_EQ (host.process (channels, in, out), CLAP_PROCESS_CONTINUE);
+
+            for (const auto& channel : channels)
+                for (const auto value : channel)
+                {
+                    ASSERT_TRUE (std::isfinite (value));
+                    energy += static_cast<double> (value) * value;
+                }
+        }
+
+        EXPECT_NEAR (host.parameterValue (parameterIdFor ("Left_Type")), typeValue, 1.0e-6);
+        EXPECT_GT (energy, 0.0) << "both engines on every type still pass sound";
+    }
+}
+
 TEST (ClapAudio, ResetAndReactivationAreHarmless)
 {
     ClapHost host (module(), pluginId);
