@@ -24,6 +24,20 @@ std::vector<double> designAllPassCoefficients (float transitionWidth, float stop
 
     return coefficients;
 }
+/** Runs first-order all-pass stages [firstStage, endStage) over one sample of every lane. */
+template <int lanes>
+inline void runAllpassStages (double* value, double* const* state, const double* coefficients, size_t firstStage, size_t endStage) noexcept
+{
+    for (size_t n = firstStage; n < endStage; ++n)
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const auto alpha = coefficients[n];
+            const auto filtered = alpha * value[lane] + state[lane][n];
+            state[lane][n] = value[lane] - alpha * filtered;
+            value[lane] = filtered;
+        }
+}
+
 } // namespace
 
 TwoTimesOversampler::TwoTimesOversampler()
@@ -63,14 +77,7 @@ void TwoTimesOversampler::upsample (const double* const* input, double* const* o
         for (int lane = 0; lane < lanes; ++lane)
             value[lane] = input[lane][i];
 
-        for (size_t n = 0; n < directStages; ++n)
-            for (int lane = 0; lane < lanes; ++lane)
-            {
-                const auto alpha = coefficients[n];
-                const auto filtered = alpha * value[lane] + state[lane][n];
-                state[lane][n] = value[lane] - alpha * filtered;
-                value[lane] = filtered;
-            }
+        runAllpassStages<lanes> (value, state, coefficients, 0, directStages);
 
         for (int lane = 0; lane < lanes; ++lane)
         {
@@ -78,14 +85,7 @@ void TwoTimesOversampler::upsample (const double* const* input, double* const* o
             value[lane] = input[lane][i];
         }
 
-        for (size_t n = directStages; n < numStages; ++n)
-            for (int lane = 0; lane < lanes; ++lane)
-            {
-                const auto alpha = coefficients[n];
-                const auto filtered = alpha * value[lane] + state[lane][n];
-                state[lane][n] = value[lane] - alpha * filtered;
-                value[lane] = filtered;
-            }
+        runAllpassStages<lanes> (value, state, coefficients, directStages, numStages);
 
         for (int lane = 0; lane < lanes; ++lane)
             output[lane][(i << 1) + 1] = value[lane];
@@ -106,14 +106,7 @@ void TwoTimesOversampler::downsample (const double* const* input, double* const*
         for (int lane = 0; lane < lanes; ++lane)
             value[lane] = input[lane][i << 1];
 
-        for (size_t n = 0; n < directStages; ++n)
-            for (int lane = 0; lane < lanes; ++lane)
-            {
-                const auto alpha = coefficients[n];
-                const auto filtered = alpha * value[lane] + state[lane][n];
-                state[lane][n] = value[lane] - alpha * filtered;
-                value[lane] = filtered;
-            }
+        runAllpassStages<lanes> (value, state, coefficients, 0, directStages);
 
         for (int lane = 0; lane < lanes; ++lane)
         {
@@ -121,14 +114,7 @@ void TwoTimesOversampler::downsample (const double* const* input, double* const*
             value[lane] = input[lane][(i << 1) + 1];
         }
 
-        for (size_t n = directStages; n < numStages; ++n)
-            for (int lane = 0; lane < lanes; ++lane)
-            {
-                const auto alpha = coefficients[n];
-                const auto filtered = alpha * value[lane] + state[lane][n];
-                state[lane][n] = value[lane] - alpha * filtered;
-                value[lane] = filtered;
-            }
+        runAllpassStages<lanes> (value, state, coefficients, directStages, numStages);
 
         for (int lane = 0; lane < lanes; ++lane)
         {
