@@ -228,7 +228,14 @@ void TollomarPluginProcessor::reset()
 
 juce::AudioProcessorParameter* TollomarPluginProcessor::getBypassParameter() const
 {
-    return getParameter (juce::String ("Bypass"));
+    // Wrappers ask for this on the audio thread, every block: the lookup by id (a string and the
+    // identifier pool's lock) runs only until the parameter exists, and the answer is kept.
+    if (auto* known = bypassParameter.load (std::memory_order_acquire))
+        return known;
+
+    auto* found = getParameter (juce::String ("Bypass"));
+    bypassParameter.store (found, std::memory_order_release);
+    return found;
 }
 
 juce::AudioProcessorEditor* TollomarPluginProcessor::createEditor()

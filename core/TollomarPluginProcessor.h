@@ -44,6 +44,7 @@ private:
 
     int preparedChannels = 0;
     int preparedBlockSize = 0;
+    mutable std::atomic<juce::AudioProcessorParameter*> bypassParameter { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TollomarPluginProcessor)
 };

@@ -1,5 +1,6 @@
 #include "core/TollomarPluginProcessor.h"
 
+#include "support/AllocationCounter.h"
 #include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,19 @@ TEST (PluginProcessorFrame, AnswersWhatHostsAsk)
     EXPECT_EQ (processor->getBypassParameter(), processor->getParameter (juce::String ("Bypass")));
     EXPECT_NE (processor->getBypassParameter(), nullptr);
     EXPECT_EQ (processor->scratchBuffer.getNumChannels(), 0);
+}
+
+TEST (PluginProcessorFrame, BypassParameterLookupAllocatesNothingOnceAnswered)
+{
+    // Plug-in wrappers ask for the bypass parameter on the audio thread every block.
+    auto processor = makeProcessor();
+    ASSERT_NE (processor, nullptr);
+    auto* const first = processor->getBypassParameter();
+    ASSERT_NE (first, nullptr);
+
+    tollomar::testing::ScopedAllocationCounter counter;
+    EXPECT_EQ (processor->getBypassParameter(), first);
+    EXPECT_EQ (counter.getCount(), 0);
 }
 
 struct NoteCase

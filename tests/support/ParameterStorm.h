@@ -42,8 +42,10 @@ struct ParameterStorm
 
         for (int block = 0; block < numBlocks; ++block)
         {
+            // The parameters a host automates: a VST3 also lists the framework's MIDI controller
+            // parameters, which hosts leave alone.
             for (auto* parameter : processor.getParameters())
-                if (parameter != processor.getBypassParameter())
+                if (parameter->isAutomatable() && parameter != processor.getBypassParameter())
                     parameter->setValue (randomValue (random));
 
             const auto numSamples = random.nextInt (maxBlockSize() + 1);
