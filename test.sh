@@ -22,7 +22,7 @@ cmake --build "$build_dir"
 
 # The plug-in's own tests (not the host tests, which load the normal build's bundles) with every
 # target, JUCE included, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitized_folders=(core engine widgets editor)
+sanitized_folders=(core engine widgets editor clap_wrapper)
 cmake -S "$root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF
 cmake --build "$asan_dir" --target $(printf 'tollomar_%s_tests ' "${sanitized_folders[@]}")

@@ -834,7 +834,9 @@ bool ClapPluginWrapper::processAudio (const clap_process_t& block,
 
             if (numInputs >= numOutputs)
             {
-                if (static_cast<int> (numInputs) >= scratch.getNumChannels())
+                // Inputs beyond the outputs go through scratch channels sized at activation; a
+                // block longer than promised does not fit them, so those inputs stay out of it.
+                if (static_cast<int> (numInputs) >= scratch.getNumChannels() || numFrames > scratch.getNumSamples())
                     break;
 
                 channels[numInputs] = scratch.getWritePointer (static_cast<int> (numInputs));

@@ -360,6 +360,45 @@ TEST_F (ClapWrapperWithProbe, RunsThePrecisionTheHostGives)
     EXPECT_FLOAT_EQ (floats[1][blockSize - 1], 0.5f * probe->gain->get());
 }
 
+TEST_F (ClapWrapperWithProbe, InputsBeyondTheOutputsInABlockLongerThanPromisedStayInBounds)
+{
+    // A host that overruns max_frames_count with a stereo input and a mono output: the second
+    // input would need a scratch channel only max_frames_count long.
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    for (const auto numFrames : { blockSize, 3 * blockSize })
+    {
+        SCOPED_TRACE (numFrames);
+        std::vector<std::vector<float>> inputs (2, std::vector<float> (numFrames, 0.25f));
+        std::vector<float> output (numFrames, 9.0f);
+        float* inputPointers[] = { inputs[0].data(), inputs[1].data() };
+        float* outputPointers[] = { output.data() };
+
+        clap_audio_buffer_t input {};
+        input.data32 = inputPointers;
+        input.channel_count = 2;
+        clap_audio_buffer_t mono {};
+        mono.data32 = outputPointers;
+        mono.channel_count = 1;
+
+        InputEvents in;
+        OutputEvents out;
+        clap_process_t block {};
+        block.frames_count = numFrames;
+        block.audio_inputs = &input;
+        block.audio_outputs = &mono;
+        block.audio_inputs_count = 1;
+        block.audio_outputs_count = 1;
+        block.in_events = in.list();
+        block.out_events = out.list();
+
+        EXPECT_EQ (host.plugin()->process (host.plugin(), &block), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ (output, std::vector<float> (numFrames, 0.25f * probe->gain->get()));
+        EXPECT_EQ (inputs[1], std::vector<float> (numFrames, 0.25f)) << "inputs are the host's, never written";
+    }
+}
+
 TEST_F (ClapWrapperWithProbe, ActivateResetAndDeactivateDriveTheProcessorsLife)
 {
     ASSERT_NE (probe, nullptr);
