@@ -4,10 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -145,6 +147,113 @@ void benchmarkWholePlugin()
     }
 }
 
+/** Median of a list of block times: one preempted block does not move it. */
+double median (std::vector<double> values)
+{
+    std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) (values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+struct TailTiming
+{
+    double loudSeconds = 0.0;     // median block time while loud input plays
+    double worstTailSeconds = 0.0; // the slowest one-second stretch of the silent tail (its median)
+    int worstTailSecond = 0;      // where in the tail that stretch starts
+};
+
+/** Loud input (about +12 dBFS) for a while, then a long silence: a filter or feedback path whose
+    state decays into subnormal numbers gets many times slower during the tail. */
+template <typename Sample>
+TailTiming measureSilentTail (const std::function<void (juce::AudioBuffer<Sample>&)>& processBlock)
+{
+    constexpr double loudGain = 4.0;
+    constexpr int loudSeconds = 2;
+    constexpr int tailSeconds = 30;
+    const auto blocksPerSecond = (int) (sampleRate / blockSize);
+
+    juce::AudioBuffer<Sample> buffer (numChannels, blockSize);
+    juce::Random random (42);
+    int64_t position = 0;
+    std::vector<double> times;
+    times.reserve ((size_t) blocksPerSecond);
+
+    const auto timeBlock = [&]
+    {
+        const auto start = std::chrono::steady_clock::now();
+        processBlock (buffer);
+        times.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    };
+
+    TailTiming timing;
+
+    for (int block = 0; block < loudSeconds * blocksPerSecond; ++block)
+    {
+        fillTestSignal (buffer, position, random);
+        buffer.applyGain ((Sample) loudGain);
+        if (block >= blocksPerSecond)
+            timeBlock();
+    }
+    timing.loudSeconds = median (times);
+
+    for (int second = 0; second < tailSeconds; ++second)
+    {
+        times.clear();
+        for (int block = 0; block < blocksPerSecond; ++block)
+        {
+            buffer.clear();
+            timeBlock();
+        }
+
+        if (const auto stretch = median (times); stretch > timing.worstTailSeconds)
+        {
+            timing.worstTailSeconds = stretch;
+            timing.worstTailSecond = second;
+        }
+    }
+
+    return timing;
+}
+
+/** Every type through a silent tail, in the whole plug-in as a host runs it and in an engine alone
+    (which has no flush-to-zero of its own). The plug-in's tail must not be slower than its loud
+    part by more than this. */
+constexpr double allowedTailSlowdown = 2.0;
+
+bool benchmarkSilentTails()
+{
+    std::printf ("Silent tail after loud input, per type: slowest second of a 30 s tail over the loud part\n");
+    std::printf ("  %-16s %10s %10s\n", "", "plug-in", "engine");
+    bool allFast = true;
+
+    for (int type = 0; type < tollomar::numDistortionTypes; ++type)
+    {
+        auto plugin = createPreparedPlugin();
+        findParameter (*plugin, "Right_Enable")->setValue (1.0f);
+        setChoice (*plugin, "Left_Type", type);
+        setChoice (*plugin, "Right_Type", type);
+        juce::MidiBuffer midi;
+        const auto inPlugin = measureSilentTail<float> ([&] (juce::AudioBuffer<float>& buffer) { plugin->processBlock (buffer, midi); });
+
+        tollomar::DistortionEngine engine;
+        engine.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+        engine.configLoader->applyPreset (type);
+        engine.nodeGraph->distortionType = type;
+        const auto alone = measureSilentTail<double> ([&] (juce::AudioBuffer<double>& buffer) { engine.process (buffer); });
+
+        const auto pluginRatio = inPlugin.worstTailSeconds / inPlugin.loudSeconds;
+        const auto engineRatio = alone.worstTailSeconds / alone.loudSeconds;
+        const auto isSlow = pluginRatio > allowedTailSlowdown;
+        allFast = allFast && ! isSlow;
+
+        std::printf ("  %-16s %9.2fx %9.2fx", tollomar::distortionTypeNames[type].toRawUTF8(), pluginRatio, engineRatio);
+        if (isSlow)
+            std::printf ("  SLOW from second %d of the tail", inPlugin.worstTailSecond);
+        std::printf ("\n");
+    }
+
+    return allFast;
+}
+
 /** Runs the whole plug-in through every type on both sides, type changes, parameter storms and
     every block size up to the prepared one, counting heap allocations on this thread. */
 int64_t countAudioThreadAllocations()
@@ -216,9 +325,10 @@ int main()
     benchmarkEngineTypes();
     benchmarkBandSplit();
     benchmarkWholePlugin();
+    const auto tailsStayFast = benchmarkSilentTails();
 
     const auto allocations = countAudioThreadAllocations();
     std::printf ("Allocations on the audio thread after prepareToPlay: %lld\n", (long long) allocations);
 
-    return allocations == 0 ? 0 : 1;
+    return allocations == 0 && tailsStayFast ? 0 : 1;
 }
