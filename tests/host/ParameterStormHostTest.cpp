@@ -80,11 +80,9 @@ TEST_P (Vst3ParameterStorm, StaysFiniteAllocatesNothingAndBypassesExactly)
     storm.blocksPastPrepared = false;
     storm.seed = seedFor (GetParam());
 
-    // JUCE 7.0.5's VST3 client copies its input bus's channel mapping (a std::vector) on every
-    // block before the plug-in sees it: one allocation a block that is the framework's. The first
-    // blocks also size the hosting side's own lists. Anything more would be ours.
+    // The first blocks size the hosting side's own channel and event lists; from then on nothing
+    // in the host's process call may allocate, the plug-in's VST3 client included.
     constexpr int warmUpBlocks = 2;
-    constexpr juce::int64 clientAllocationsPerBlock = 1;
     int blocksSeen = 0;
     juce::int64 allocations = 0;
     storm.aroundProcess = [&] (const std::function<void()>& process)
@@ -98,7 +96,7 @@ TEST_P (Vst3ParameterStorm, StaysFiniteAllocatesNothingAndBypassesExactly)
     const auto result = storm.run (*instance);
     EXPECT_EQ (result.blocksProcessed, storm.numBlocks);
     EXPECT_EQ (result.nonFiniteSamples, 0);
-    EXPECT_EQ (allocations, (storm.numBlocks - warmUpBlocks) * clientAllocationsPerBlock);
+    EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (tollomar::testing::bypassIsBitExact (*instance, storm.numChannels, preparedBlockSize, storm.seed));
     instance->releaseResources();
 }
