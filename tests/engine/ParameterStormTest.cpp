@@ -10,16 +10,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-struct StormCase
-{
-    double sampleRateHz;
-    int numChannels;
-};
-
-std::string caseName (const ::testing::TestParamInfo<StormCase>& info)
-{
-    return std::to_string ((int) info.param.sampleRateHz) + "Hz_" + std::to_string (info.param.numChannels) + "ch";
-}
+using tollomar::testing::StormCase;
 
 class ParameterStorm : public ::testing::TestWithParam<StormCase>
 {
@@ -70,14 +61,7 @@ TEST (ParameterStormWideBuffer, MoreChannelsThanPreparedStayFinite)
     EXPECT_EQ (storm.run (*processor).nonFiniteSamples, 0);
 }
 
-std::vector<StormCase> allCases()
-{
-    std::vector<StormCase> cases;
-    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const auto channels : { 1, 2, 6 })
-            cases.push_back ({ rate, channels });
-    return cases;
-}
 
-INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ParameterStorm, ::testing::ValuesIn (allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ParameterStorm, ::testing::ValuesIn (tollomar::testing::stormCases ({ 1, 2, 6 })),
+                          tollomar::testing::stormCaseName<::testing::TestParamInfo<StormCase>>);
 } // namespace

@@ -17,25 +17,8 @@ namespace
 {
 constexpr int preparedBlockSize = 256;
 
-struct StormCase
-{
-    double sampleRateHz;
-    int numChannels;
-};
+using tollomar::testing::StormCase;
 
-std::string caseName (const ::testing::TestParamInfo<StormCase>& info)
-{
-    return std::to_string ((int) info.param.sampleRateHz) + "Hz_" + std::to_string (info.param.numChannels) + "ch";
-}
-
-std::vector<StormCase> allCases()
-{
-    std::vector<StormCase> cases;
-    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const auto channels : { 1, 2, 4 })
-            cases.push_back ({ rate, channels });
-    return cases;
-}
 
 juce::int64 seedFor (const StormCase& stormCase)
 {
@@ -101,7 +84,8 @@ TEST_P (Vst3ParameterStorm, StaysFiniteAllocatesNothingAndBypassesExactly)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, Vst3ParameterStorm, ::testing::ValuesIn (allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, Vst3ParameterStorm, ::testing::ValuesIn (tollomar::testing::stormCases ({ 1, 2, 4 })),
+                          tollomar::testing::stormCaseName<::testing::TestParamInfo<StormCase>>);
 
 //==============================================================================
 using namespace clap_test;
@@ -256,5 +240,6 @@ TEST_P (ClapParameterStorm, StaysFiniteAllocatesNothingAndBypassesExactly)
     host.stop();
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ClapParameterStorm, ::testing::ValuesIn (allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ClapParameterStorm, ::testing::ValuesIn (tollomar::testing::stormCases ({ 1, 2, 4 })),
+                          tollomar::testing::stormCaseName<::testing::TestParamInfo<StormCase>>);
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tollomar::testing
 {
@@ -98,6 +102,36 @@ struct ParameterStorm
     static constexpr float loudInput = 1.0f;
     static constexpr int maxNoteOns = 4;
 };
+
+/** One sample rate and channel count to storm at. */
+struct StormCase
+{
+    double sampleRateHz;
+    int numChannels;
+};
+
+/** How test output shows a case. */
+inline void PrintTo (const StormCase& stormCase, std::ostream* stream)
+{
+    *stream << stormCase.sampleRateHz << " Hz, " << stormCase.numChannels << " channels";
+}
+
+/** Every sample rate a host may run at, each with every one of the given channel counts. */
+inline std::vector<StormCase> stormCases (std::initializer_list<int> channelCounts)
+{
+    std::vector<StormCase> cases;
+    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const auto channels : channelCounts)
+            cases.push_back ({ rate, channels });
+    return cases;
+}
+
+/** A parameterised test's name for its case, e.g. "48000Hz_2ch". */
+template <typename TestParamInfo>
+std::string stormCaseName (const TestParamInfo& info)
+{
+    return std::to_string ((int) info.param.sampleRateHz) + "Hz_" + std::to_string (info.param.numChannels) + "ch";
+}
 
 /** Asks for this many channels on both buses and prepares; returns the channels a host's buffer then
     has (the layout the processor accepted, which may not be the one asked for). */
