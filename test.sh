@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every dependency (Debian 12), builds everything and runs every test: the normal build,
-# then the plug-in's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# bounded run of each fuzzer. Each build has its own folder.
+# then the plug-in's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then under
+# ThreadSanitizer, then a bounded run of each fuzzer. Each build has its own folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -11,6 +11,7 @@ scripts/install-dependencies.sh
 export CCACHE_BASEDIR="$root" CCACHE_SLOPPINESS=time_macros CCACHE_NOHASHDIR=1
 build_dir="${TOLLOMAR_BUILD_DIR:-$root/build}"
 asan_dir="${TOLLOMAR_ASAN_BUILD_DIR:-$root/build-asan}"
+tsan_dir="${TOLLOMAR_TSAN_BUILD_DIR:-$root/build-tsan}"
 fuzz_dir="${TOLLOMAR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="$(nproc)"
 
@@ -31,6 +32,31 @@ cmake --build "$asan_dir" --target $(printf 'tollomar_%s_tests ' "${sanitized_fo
        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
        xvfb-run -a -s "-screen 0 1920x1080x24" \
        ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:3 -L "^($(IFS='|'; echo "${sanitized_folders[*]}"))\$")
+
+# The same tests under ThreadSanitizer, JUCE included (it has to see JUCE's locks, fifos and threads
+# to follow a hand-over through them). The live-session editor tests run the audio thread, the
+# analysis thread and the editor's timers at once; the rest cover each hand-over on its own. The
+# whole set takes about a minute and a half on 8 cores, so all of it runs. tests/tsan.supp holds
+# the reports that are shown to be benign and lie wholly outside our code. A race may show in one
+# run and not the next, so the reports go to files and any report fails the run even when a
+# repeated test passed.
+cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOLLOMAR_SANITIZE=thread -DTOLLOMAR_BUILD_BENCH=OFF
+cmake --build "$tsan_dir" --target $(printf 'tollomar_%s_tests ' "${sanitized_folders[@]}")
+tsan_reports="$tsan_dir/tsan-reports"
+rm -rf "$tsan_reports" && mkdir -p "$tsan_reports"
+tsan_status=0
+(cd "$tsan_dir" \
+    && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp}:log_path=$tsan_reports/report" \
+       xvfb-run -a -s "-screen 0 1920x1080x24" \
+       ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:3 -L "^($(IFS='|'; echo "${sanitized_folders[*]}"))\$") \
+    || tsan_status=$?
+if compgen -G "$tsan_reports/report.*" > /dev/null; then
+    cat "$tsan_reports"/report.*
+    echo "ThreadSanitizer reported the races above" >&2
+    exit 1
+fi
+[ "$tsan_status" -eq 0 ] || exit "$tsan_status"
 
 # Fuzzers (libFuzzer needs clang): a bounded run of each over the corpus in tests/fuzz/corpus.
 cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

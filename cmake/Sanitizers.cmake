@@ -1,7 +1,9 @@
 # Sanitizer and fuzzing builds. The flags go on the plug-in's own code and its test and fuzz programs
 # (through the tollomar_sanitizers interface target), not on JUCE's modules: their objects then stay
 # the same as in the normal build (ccache reuses them), and the sanitizers still own every allocation
-# and check every access our code makes.
+# and check every access our code makes. ThreadSanitizer is the exception: it reports races on any
+# hand-over made through code it has not seen compiled (JUCE's fifos, locks and message queue), so
+# with "thread" JUCE's modules are built with it too (TOLLOMAR_SANITIZE_JUCE_FLAGS).
 
 add_library(tollomar_sanitizers INTERFACE)
 
@@ -17,6 +19,11 @@ if(TOLLOMAR_FUZZ)
 endif()
 
 list(REMOVE_DUPLICATES _tollomar_sanitizers)
+
+set(TOLLOMAR_SANITIZE_JUCE_FLAGS)
+if("thread" IN_LIST _tollomar_sanitizers)
+    set(TOLLOMAR_SANITIZE_JUCE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
 
 if(_tollomar_sanitizers)
     list(JOIN _tollomar_sanitizers "," _tollomar_sanitizer_list)
