@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace exl
@@ -420,7 +421,7 @@ bool ClapPluginWrapper::parameterValue (clap_id id, double& value) const noexcep
 bool ClapPluginWrapper::valueToText (clap_id id, double value, char* display, uint32_t size) const
 {
     const auto index = findParameterIndex (id);
-    if (index < 0)
+    if (index < 0 || ! std::isfinite (value))
         return false;
 
     const auto& parameter = *parameters[static_cast<size_t> (index)].parameter;
@@ -435,8 +436,13 @@ bool ClapPluginWrapper::textToValue (clap_id id, const char* display, double& va
     if (index < 0)
         return false;
 
+    // "nan" parses as a number and passes every clamp: a text that names no value is refused.
     const auto& parameter = *parameters[static_cast<size_t> (index)].parameter;
-    value = juce::jlimit (0.0f, 1.0f, parameter.getValueForText (juce::String::fromUTF8 (display)));
+    const auto parsed = parameter.getValueForText (juce::String::fromUTF8 (display));
+    if (! std::isfinite (parsed))
+        return false;
+
+    value = juce::jlimit (0.0f, 1.0f, parsed);
     return true;
 }
 

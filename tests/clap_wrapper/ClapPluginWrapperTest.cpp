@@ -10,8 +10,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <X11/Xlib.h>
 
@@ -500,3 +502,55 @@ TEST_F (ClapWrapperWithProbeEditor, EmbedsTheFixedSizeEditorAndRunsJucesMessageL
     XDestroyWindow (display, parent);
     XCloseDisplay (display);
 }
+
+TEST_F (ClapWrapperWithProbe, RefusesTextsAndValuesThatAreNoNumber)
+{
+    ASSERT_NE (probe, nullptr);
+
+    double value = 0.25;
+    EXPECT_FALSE (params().text_to_value (host.plugin(), idOf ("Gain"), "nan", &value));
+    EXPECT_EQ (value, 0.25) << "a refused text leaves the host's value alone";
+
+    char display[8] = "unused";
+    EXPECT_FALSE (params().value_to_text (host.plugin(), idOf ("Gain"), std::nan (""), display, sizeof (display)));
+}
+
+//==============================================================================
+/** A text or value from the host that names no number: refused, or answered with a number the
+    host can use (a normalised value, a terminated text). */
+struct OddConversion
+{
+    const char* text;
+    double value;
+};
+
+class ClapWrapperOddConversions : public ClapWrapperWithProbe, public ::testing::WithParamInterface<OddConversion>
+{
+};
+
+TEST_P (ClapWrapperOddConversions, AnswersOnlyWithUsableValuesAndTexts)
+{
+    ASSERT_NE (probe, nullptr);
+
+    for (const auto* id : { "Gain", "Flag" })
+    {
+        SCOPED_TRACE (id);
+        double value = -1.0;
+        if (params().text_to_value (host.plugin(), idOf (id), GetParam().text, &value))
+            EXPECT_TRUE (value >= 0.0 && value <= 1.0) << value;
+
+        char display[8];
+        std::memset (display, 'x', sizeof (display));
+        if (params().value_to_text (host.plugin(), idOf (id), GetParam().value, display, sizeof (display)))
+            EXPECT_NE (std::memchr (display, 0, sizeof (display)), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          ClapWrapperOddConversions,
+                          ::testing::Values (OddConversion { "nan", std::numeric_limits<double>::quiet_NaN() },
+                                             OddConversion { "-NaN", -std::numeric_limits<double>::quiet_NaN() },
+                                             OddConversion { "inf", std::numeric_limits<double>::infinity() },
+                                             OddConversion { "-inf", -std::numeric_limits<double>::infinity() },
+                                             OddConversion { "1e999", 1e300 },
+                                             OddConversion { "", -1e300 }));
