@@ -53,7 +53,11 @@ void Parameter::dispatchIfChanged()
 
 float Parameter::getValue() const { return value.load (std::memory_order_relaxed); }
 
-void Parameter::setValue (float newValue) { value.store (newValue, std::memory_order_relaxed); }
+void Parameter::setValue (float newValue)
+{
+    // A host may send -0: stored as it came, it would be saved as "-0" and come back as 0.
+    value.store (newValue == 0.0f ? 0.0f : newValue, std::memory_order_relaxed);
+}
 
 float Parameter::getDefaultValue() const { return defaultValue; }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 /** Parameters of each kind the state has to carry. */
@@ -147,4 +149,17 @@ TEST_F (StateFixture, SaveAndRestoreRoundTripsEveryValue)
     other.restore (saved);
     EXPECT_EQ (other.save(), saved);
     EXPECT_NEAR (other.valueOf ("StaticA"), 0.123457f, 1e-6f);
+}
+
+TEST_F (StateFixture, NegativeZeroFromAHostIsSavedAsZero)
+{
+    processor.getParameter (juce::String ("StaticA"))->setValue (-0.0f);
+    EXPECT_FALSE (std::signbit (valueOf ("StaticA")));
+
+    const auto saved = save();
+    EXPECT_TRUE (saved.contains ("<param id=\"StaticA\" val=\"0\"/>")) << saved;
+
+    StatefulProcessor other;
+    other.restore (saved);
+    EXPECT_EQ (other.save(), saved);
 }
