@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace exl
 {
@@ -26,6 +28,17 @@ void copyText (const juce::String& text, char* destination, size_t capacity) noe
 
     text.copyToUTF8 (destination, capacity);
     destination[capacity - 1] = 0;
+}
+
+/** A host's text as a juce::String; nothing when it is not valid UTF-8, because juce::String
+    trusts its bytes and reads and writes past the end of malformed ones. */
+std::optional<juce::String> textFromHost (const char* text, size_t numBytes)
+{
+    if (numBytes > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (numBytes)))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (text, static_cast<int> (numBytes));
 }
 
 constexpr int maxMidiEventBytes = 3;
@@ -438,7 +451,11 @@ bool ClapPluginWrapper::textToValue (clap_id id, const char* display, double& va
 
     // "nan" parses as a number and passes every clamp: a text that names no value is refused.
     const auto& parameter = *parameters[static_cast<size_t> (index)].parameter;
-    const auto parsed = parameter.getValueForText (juce::String::fromUTF8 (display));
+    const auto text = textFromHost (display, std::strlen (display));
+    if (! text.has_value())
+        return false;
+
+    const auto parsed = parameter.getValueForText (*text);
     if (! std::isfinite (parsed))
         return false;
 
@@ -647,7 +664,7 @@ void ClapPluginWrapper::trackInfoChanged()
 
     juce::AudioProcessor::TrackProperties properties;
     if ((info.flags & CLAP_TRACK_INFO_HAS_TRACK_NAME) != 0)
-        properties.name = juce::String::fromUTF8 (info.name, static_cast<int> (strnlen (info.name, sizeof (info.name))));
+        properties.name = textFromHost (info.name, strnlen (info.name, sizeof (info.name))).value_or (juce::String());
     if ((info.flags & CLAP_TRACK_INFO_HAS_TRACK_COLOR) != 0)
         properties.colour = juce::Colour (info.color.red, info.color.green, info.color.blue, info.color.alpha);
 

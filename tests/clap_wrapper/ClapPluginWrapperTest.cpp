@@ -3,6 +3,7 @@
 // parameters' listeners, notes to the MIDI buffer, precision, life cycle.
 #include "host/ClapHost.h"
 
+#include "ClapAbiExtensions.h"
 #include "ClapPluginWrapper.h"
 #include "support/AllocationCounter.h"
 
@@ -515,6 +516,101 @@ TEST_F (ClapWrapperWithProbe, RefusesTextsAndValuesThatAreNoNumber)
     EXPECT_FALSE (params().value_to_text (host.plugin(), idOf ("Gain"), std::nan (""), display, sizeof (display)));
 }
 
+// juce::String reads and writes past the end of malformed UTF-8: such a text never reaches it.
+TEST_F (ClapWrapperWithProbe, RefusesParameterTextsThatAreNotUtf8)
+{
+    ASSERT_NE (probe, nullptr);
+
+    for (const auto* text : { "\xff\xfe", "0.5\xc3", "\xe2\x82", "1\xf4\x90\x80\x80" })
+    {
+        double value = 0.25;
+        EXPECT_FALSE (params().text_to_value (host.plugin(), idOf ("Gain"), text, &value)) << text;
+        EXPECT_EQ (value, 0.25);
+    }
+}
+
+namespace
+{
+/** Records the track properties the wrapper passes on. */
+class TrackProbe : public ProbeProcessor
+{
+public:
+    void updateTrackProperties (const TrackProperties& properties) override
+    {
+        ++updates;
+        name = properties.name;
+        colour = properties.colour;
+    }
+
+    int updates = 0;
+    juce::String name;
+    juce::Colour colour;
+};
+
+/** A host that offers only track-info, with the name bytes a test gives. */
+struct TrackInfoHost
+{
+    explicit TrackInfoHost (const char* nameBytes)
+    {
+        std::strncpy (info.name, nameBytes, sizeof (info.name) - 1);
+        info.flags = CLAP_TRACK_INFO_HAS_TRACK_NAME | CLAP_TRACK_INFO_HAS_TRACK_COLOR;
+        info.color = { 255, 10, 20, 30 };
+
+        host.clap_version = CLAP_VERSION;
+        host.host_data = this;
+        host.name = host.vendor = host.url = host.version = "";
+        host.get_extension = [] (const clap_host_t* h, const char* id) -> const void* {
+            return std::strcmp (id, CLAP_EXT_TRACK_INFO) == 0 ? &static_cast<TrackInfoHost*> (h->host_data)->trackInfo : nullptr;
+        };
+        host.request_restart = host.request_process = host.request_callback = [] (const clap_host_t*) {};
+    }
+
+    static bool get (const clap_host_t* h, clap_track_info_t* out)
+    {
+        *out = static_cast<TrackInfoHost*> (h->host_data)->info;
+        return true;
+    }
+
+    clap_track_info_t info {};
+    clap_host_track_info_t trackInfo { get };
+    clap_host_t host {};
+};
+
+struct TrackNameCase
+{
+    const char* bytes;
+    const char* expectedName;
+};
+
+class ClapWrapperTrackName : public ::testing::TestWithParam<TrackNameCase>
+{
+};
+} // namespace
+
+TEST_P (ClapWrapperTrackName, PassesValidNamesOnAndDropsMalformedOnes)
+{
+    TrackInfoHost trackHost (GetParam().bytes);
+    TrackProbe* probe = nullptr;
+    const auto* plugin = exl::ClapPluginWrapper::Create (probeDescriptor, trackHost.host, [&probe] {
+        auto made = std::make_unique<TrackProbe>();
+        probe = made.get();
+        return std::unique_ptr<juce::AudioProcessor> (std::move (made));
+    });
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->init (plugin));
+
+    EXPECT_EQ (probe->updates, 1);
+    EXPECT_EQ (probe->name, juce::String::fromUTF8 (GetParam().expectedName));
+    EXPECT_EQ (probe->colour.getARGB(), 0xff0a141eu) << "the colour still arrives";
+    plugin->destroy (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          ClapWrapperTrackName,
+                          ::testing::Values (TrackNameCase { "Bass \xc3\xa9", "Bass \xc3\xa9" },
+                                             TrackNameCase { "Bass \xc3", "" },
+                                             TrackNameCase { "\xff\xfe\xfd", "" }));
+
 //==============================================================================
 /** A text or value from the host that names no number: refused, or answered with a number the
     host can use (a normalised value, a terminated text). */
@@ -537,12 +633,16 @@ TEST_P (ClapWrapperOddConversions, AnswersOnlyWithUsableValuesAndTexts)
         SCOPED_TRACE (id);
         double value = -1.0;
         if (params().text_to_value (host.plugin(), idOf (id), GetParam().text, &value))
+        {
             EXPECT_TRUE (value >= 0.0 && value <= 1.0) << value;
+        }
 
         char display[8];
         std::memset (display, 'x', sizeof (display));
         if (params().value_to_text (host.plugin(), idOf (id), GetParam().value, display, sizeof (display)))
+        {
             EXPECT_NE (std::memchr (display, 0, sizeof (display)), nullptr);
+        }
     }
 }
 
