@@ -23,6 +23,8 @@
 //   text     u16 parameter index, f64 value, byte display size, byte n and n bytes of text
 //   reset, toggle (stop or start processing), restart (deactivate; byte: new setup bits 0-2
 //            rate, bits 3-5 max frames; activate)
+//   track    byte flags, byte n and n bytes of track name (no terminator), 4 bytes colour; the
+//            host then tells the plug-in its track changed
 //   event list: byte count (% 33), then events: byte kind (% numEventKinds), u16 time, payload:
 //     listed value   u16 parameter index, f64 value
 //     special value  u16 parameter index, byte index into specialValues
@@ -102,6 +104,7 @@ enum Operation : uint8_t
     resetOp,
     toggleOp,
     restartOp,
+    trackOp,
     numOperations
 };
 
@@ -338,6 +341,7 @@ public:
     const clap_host_t* get() const noexcept { return &host; }
 
     std::map<clap_id, uint32_t> timers;
+    clap_track_info_t track {};
     bool callbackRequested = false;
     bool processing = false;
 
@@ -355,6 +359,7 @@ private:
         if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
         if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &threadCheck;
         if (std::strcmp (id, CLAP_EXT_TAIL) == 0) return &tail;
+        if (std::strcmp (id, CLAP_EXT_TRACK_INFO) == 0) return &trackInfo;
         return nullptr;
     }
 
@@ -373,6 +378,13 @@ private:
         return from (h).timers.erase (timerId) > 0;
     }
 
+    static bool getTrack (const clap_host_t* h, clap_track_info_t* info)
+    {
+        check (info != nullptr);
+        *info = from (h).track;
+        return true;
+    }
+
     static void requestCallback (const clap_host_t* h) { from (h).callbackRequested = true; }
     static bool isMainThread (const clap_host_t* h) { return ! from (h).processing; }
     static bool isAudioThread (const clap_host_t* h) { return from (h).processing; }
@@ -387,6 +399,7 @@ private:
     static constexpr clap_host_timer_support_t timerSupport { registerTimer, unregisterTimer };
     static constexpr clap_host_thread_check_t threadCheck { isMainThread, isAudioThread };
     static constexpr clap_host_tail_t tail { [] (const clap_host_t*) {} };
+    static constexpr clap_host_track_info_t trackInfo { getTrack };
 
     clap_host_t host {};
 };
@@ -410,6 +423,7 @@ public:
         ports = extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
         portsActivation = extension<clap_plugin_audio_ports_activation_t> (CLAP_EXT_AUDIO_PORTS_ACTIVATION);
         timerSupport = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+        trackInfo = extension<clap_plugin_track_info_t> (CLAP_EXT_TRACK_INFO);
         check (params != nullptr && state != nullptr && ports != nullptr);
 
         const auto count = params->count (plugin);
@@ -529,6 +543,7 @@ private:
                     host.processing = plugin->start_processing (plugin);
                 break;
             case restartOp: restart(); break;
+            case trackOp: changeTrack(); break;
             case numOperations: break;
         }
     }
@@ -813,6 +828,19 @@ private:
             failWithDifference (first.bytes, second.bytes);
     }
 
+    void changeTrack()
+    {
+        auto& track = host.track;
+        track = {};
+        track.flags = reader.byte();
+        const auto name = reader.bytes (std::min<size_t> (reader.byte(), sizeof (track.name)));
+        std::copy (name.begin(), name.end(), track.name);
+        reader.fill (&track.color, sizeof (track.color));
+
+        if (trackInfo != nullptr)
+            trackInfo->changed (plugin);
+    }
+
     void restart()
     {
         const auto choice = reader.byte();
@@ -834,6 +862,7 @@ private:
     const clap_plugin_audio_ports_t* ports = nullptr;
     const clap_plugin_audio_ports_activation_t* portsActivation = nullptr;
     const clap_plugin_timer_support_t* timerSupport = nullptr;
+    const clap_plugin_track_info_t* trackInfo = nullptr;
     std::vector<clap_id> parameterIds;
 
     bool supports64 = false;
