@@ -27,6 +27,7 @@ function(tollomar_add_juce_library name)
             juce::juce_audio_basics
             juce::juce_audio_processors
             juce::juce_dsp
+            tollomar_juce_sanitizers
         PUBLIC
             juce::juce_recommended_config_flags)
     target_compile_definitions(${name} PUBLIC ${TOLLOMAR_JUCE_DEFINITIONS} ${ARGN})

@@ -7,6 +7,11 @@
 
 add_library(tollomar_sanitizers INTERFACE)
 
+# Fuzzing builds do check JUCE's own accesses: our code calling into JUCE with a bad length (a
+# malformed string, a short buffer) would otherwise show only much later, as a corrupted heap far
+# from the fault. They are built with clang, so they share no objects with the normal build anyway.
+add_library(tollomar_juce_sanitizers INTERFACE)
+
 set(_tollomar_sanitizers ${TOLLOMAR_SANITIZE})
 
 if(TOLLOMAR_FUZZ)
@@ -14,6 +19,7 @@ if(TOLLOMAR_FUZZ)
         message(FATAL_ERROR "TOLLOMAR_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
     endif()
     list(APPEND _tollomar_sanitizers address)
+    target_compile_options(tollomar_juce_sanitizers INTERFACE -fsanitize=address -fno-omit-frame-pointer)
     # Coverage instrumentation in our code; only the fuzz programs link libFuzzer's main.
     target_compile_options(tollomar_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
 endif()
