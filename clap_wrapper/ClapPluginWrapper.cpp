@@ -791,7 +791,9 @@ void ClapPluginWrapper::handleInputEvent (const clap_event_header_t& header, uin
                 break;
 
             const auto isOn = header.type == CLAP_EVENT_NOTE_ON;
-            auto velocity = juce::jlimit (0, maxMidiValue, static_cast<int> (event.velocity * maxMidiValue + 0.5));
+            // Clamped before the conversion: a NaN, infinite or huge velocity has no int value.
+            const auto unitVelocity = std::isnan (event.velocity) ? 0.0 : juce::jlimit (0.0, 1.0, event.velocity);
+            auto velocity = static_cast<int> (unitVelocity * maxMidiValue + 0.5);
             // A CLAP note-on at velocity 0 is still a note-on; in MIDI it would read as a note-off.
             if (isOn)
                 velocity = std::max (1, velocity);

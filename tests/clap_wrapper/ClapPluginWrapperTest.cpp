@@ -315,6 +315,35 @@ TEST_F (ClapWrapperWithProbe, NotesReachTheMidiBufferAtTheirOffsets)
     expectMidi (4, static_cast<int> (blockSize) - 1, 0x90, 63, 127);
 }
 
+TEST_F (ClapWrapperWithProbe, NoteVelocitiesOutsideTheUnitRangeAreClamped)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    struct VelocityCase
+    {
+        double velocity;
+        uint8_t expectedMidi;
+    };
+    const VelocityCase cases[] { { std::numeric_limits<double>::infinity(), 127 },
+                                 { 1e300, 127 },
+                                 { 2.0, 127 },
+                                 { -std::numeric_limits<double>::infinity(), 1 },
+                                 { -0.5, 1 },
+                                 { std::numeric_limits<double>::quiet_NaN(), 1 } };
+
+    std::vector<std::vector<float>> audio (2, std::vector<float> (blockSize, 0.0f));
+    InputEvents in;
+    for (size_t i = 0; i < std::size (cases); ++i)
+        in.events.push_back (makeNoteOn (static_cast<int16_t> (60 + i), cases[i].velocity, static_cast<uint32_t> (i)));
+    OutputEvents out;
+    EXPECT_EQ (host.process (audio, in, out), CLAP_PROCESS_CONTINUE);
+
+    ASSERT_EQ (probe->receivedMidi.size(), std::size (cases));
+    for (size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_EQ (probe->receivedMidi[i].data2, cases[i].expectedMidi) << "velocity " << cases[i].velocity;
+}
+
 TEST_F (ClapWrapperWithProbe, ProcessAllocatesNothingWithEventsGesturesAndBothPrecisions)
 {
     ASSERT_NE (probe, nullptr);
