@@ -12,7 +12,7 @@ STATES = HERE / "corpus" / "state"
 OUT = HERE / "corpus" / "clap"
 
 # Operation and event-kind numbers, in the order of the fuzzer's enums.
-PROCESS, FLUSH, SAVE, MAIN, TEXT, RESET, TOGGLE, RESTART = 0, 4, 5, 6, 7, 8, 9, 10
+PROCESS, FLUSH, SAVE, MAIN, TEXT, RESET, TOGGLE, RESTART, TRACK = 0, 4, 5, 6, 7, 8, 9, 10, 11
 LISTED, SPECIAL, RAW, NOTE_ON, NOTE_OFF, MIDI, SYSEX, OTHER = range(8)
 
 # Indices into the fuzzer's specialValues.
@@ -73,6 +73,10 @@ def save(write_units):
 
 def text(index, value, display_size, string):
     return struct.pack("<BHdBB", TEXT, index, value, display_size, len(string)) + string
+
+
+def track(flags, name, colour=b"\xff\x10\x20\x30"):
+    return bytes([TRACK, flags, len(name)]) + name + colour
 
 
 def transport(flags, beats=0, seconds=0, tempo=120.0):
@@ -144,6 +148,9 @@ def main():
         text(index, value, size, string) for index, value, size, string in [
             (0, 0.5, 64, b"0.25"), (1, float("nan"), 1, b"nan"), (2, 2.0, 3, b"inf"),
             (3, -1.0, 255, b"-1e308"), (4, 0.75, 0, b""), (5, 0.1, 16, b"\xff\xfe bad utf-8")])
+
+    # Track names from the host, valid and malformed UTF-8.
+    corpus["seed_track"] = header() + track(3, "Bass é".encode()) + track(1, b"Bass \xc3") + track(2, b"\xff\xfe") + process(64)
 
     for name, body in corpus.items():
         (OUT / name).write_bytes(body)
