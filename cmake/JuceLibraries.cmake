@@ -27,14 +27,14 @@ function(tollomar_add_juce_library name)
             juce::juce_audio_basics
             juce::juce_audio_processors
             juce::juce_dsp
-            tollomar_juce_sanitizers
         PUBLIC
             juce::juce_recommended_config_flags)
     target_compile_definitions(${name} PUBLIC ${TOLLOMAR_JUCE_DEFINITIONS} ${ARGN})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     # ThreadSanitizer only understands the synchronisation it has seen compiled: JUCE's fifos,
     # locks, threads and message queue hand data to our code, so in a thread-sanitized build
-    # JUCE is instrumented too (the other sanitizers leave JUCE's objects as in the normal build).
+    # JUCE is instrumented too, as it is with AddressSanitizer in a fuzzing build (the other
+    # sanitizers leave JUCE's objects as in the normal build).
     if(TOLLOMAR_SANITIZE_JUCE_FLAGS)
         target_compile_options(${name} PRIVATE ${TOLLOMAR_SANITIZE_JUCE_FLAGS})
     endif()
