@@ -523,8 +523,9 @@ bool ClapPluginWrapper::saveState (const clap_ostream_t& stream)
 
     while (remaining > 0)
     {
+        // A host that reports more than it was given would send us walking past the block.
         const auto written = stream.write (&stream, data, remaining);
-        if (written <= 0)
+        if (written <= 0 || static_cast<uint64_t> (written) > remaining)
             return false;
 
         data += written;
@@ -541,11 +542,16 @@ bool ClapPluginWrapper::loadState (const clap_istream_t& stream)
 
     for (;;)
     {
+        // A read that reports more than the chunk holds is a host fault, as is a state longer
+        // than the processor can be handed (and a stream that never ends).
         const auto numRead = stream.read (&stream, chunk, sizeof (chunk));
-        if (numRead < 0)
+        if (numRead < 0 || static_cast<uint64_t> (numRead) > sizeof (chunk))
             return false;
         if (numRead == 0)
             break;
+
+        if (block.getSize() + static_cast<size_t> (numRead) > static_cast<size_t> (std::numeric_limits<int>::max()))
+            return false;
 
         block.append (chunk, static_cast<size_t> (numRead));
     }

@@ -466,6 +466,40 @@ TEST_F (ClapWrapperWithProbe, StateRestoredThroughParametersIsNotSentBackAsEdits
     EXPECT_TRUE (gesturesAndValues (out).empty());
 }
 
+// A host stream that reports more bytes than it moved would have the wrapper read or write past
+// its own buffers.
+TEST_F (ClapWrapperWithProbe, StateStreamsThatReportMoreThanTheyMovedAreRefused)
+{
+    ASSERT_NE (probe, nullptr);
+    const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+
+    struct OverReportingReader
+    {
+        int calls = 0;
+        clap_istream_t stream { this, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+                                   auto& self = *static_cast<OverReportingReader*> (s->ctx);
+                                   if (++self.calls > 1)
+                                       return 0;
+
+                                   std::memset (buffer, 'a', static_cast<size_t> (size));
+                                   return static_cast<int64_t> (size + 1);
+                               } };
+    } reader;
+    EXPECT_FALSE (state->load (host.plugin(), &reader.stream));
+    EXPECT_TRUE (probe->restored.isEmpty()) << "nothing of such a stream reaches the processor";
+
+    struct OverReportingWriter
+    {
+        int calls = 0;
+        clap_ostream_t stream { this, [] (const clap_ostream_t* s, const void*, uint64_t size) -> int64_t {
+                                   auto& self = *static_cast<OverReportingWriter*> (s->ctx);
+                                   return ++self.calls == 1 ? static_cast<int64_t> (size + 1) : -1;
+                               } };
+    } writer;
+    EXPECT_FALSE (state->save (host.plugin(), &writer.stream));
+    EXPECT_EQ (writer.calls, 1) << "no write after one that claimed too much";
+}
+
 //==============================================================================
 class ClapWrapperWithProbeEditor : public ClapWrapperWithProbe
 {

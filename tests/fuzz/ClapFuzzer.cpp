@@ -10,15 +10,16 @@
 //   byte     layout: bits 0-2 max frames, bits 3-4 input level, bit 5 input port off,
 //                    bit 6 output port off
 //   byte     n, then n % 16 bytes: the state stream's read sizes, used in turn (none: whole
-//            reads). 0 ends the stream there, 255 fails the read, 1..127 that many bytes,
-//            128..254 (b - 127) * 64 bytes
+//            reads). 0 ends the stream there, 255 fails the read, 253 reports one byte more
+//            than it gives (a host fault), 1..127 that many bytes, else (b - 127) * 64 bytes
 //   u16      state length, then that many bytes (none: no state is loaded)
 //   then operations until the input ends, each an opcode byte (opcode % numOperations):
 //   process  u16 frames (% (max frames + 1)), byte transport (bit 0 sends one, its fields
 //            from the next 88 bytes), event list
 //   flush    event list
-//   save     byte: most bytes per write ((b % 64 + 1) * 16); the saved state is loaded back
-//            (whole reads) and must save to the same bytes
+//   save     byte: most bytes per write ((b % 64 + 1) * 16; 255: the stream reports one byte
+//            more than it takes, and the save must fail); the saved state is loaded back (whole
+//            reads) and must save to the same bytes
 //   main     on_main_thread and the host's timers, then every parameter value is read back
 //   text     u16 parameter index, f64 value, byte display size, byte n and n bytes of text
 //   reset, toggle (stop or start processing), restart (deactivate; byte: new setup bits 0-2
@@ -85,6 +86,8 @@ constexpr size_t maxEventsPerList = 32;
 constexpr size_t maxOutputEvents = 4096;        // beyond this the host's list reports full
 constexpr uint8_t readEndsStream = 0;
 constexpr uint8_t readFails = 255;
+constexpr uint8_t readOverReports = 253;
+constexpr uint8_t writeOverReports = 255;
 constexpr uint8_t firstLargeRead = 128;
 constexpr uint64_t largeReadUnitBytes = 64;
 constexpr uint64_t writeUnitBytes = 16;
@@ -221,6 +224,13 @@ struct ChunkedInput
                 return 0;
             if (rule == readFails)
                 return -1;
+            if (rule == readOverReports)
+            {
+                const auto count = static_cast<size_t> (std::min<uint64_t> (size, self.bytes.size() - self.position));
+                std::copy_n (self.bytes.data() + self.position, count, static_cast<uint8_t*> (buffer));
+                self.position += count;
+                return static_cast<int64_t> (count + 1);
+            }
 
             wanted = std::min<uint64_t> (wanted, rule < firstLargeRead ? rule : (rule - firstLargeRead + 1u) * largeReadUnitBytes);
         }
@@ -237,6 +247,7 @@ struct GrowingOutput
 {
     std::vector<uint8_t> bytes;
     uint64_t maxBytesPerWrite = std::numeric_limits<uint64_t>::max();
+    bool overReports = false;
     clap_ostream_t stream { this, write };
 
     static int64_t write (const clap_ostream_t* s, const void* buffer, uint64_t size)
@@ -247,7 +258,7 @@ struct GrowingOutput
         const auto count = static_cast<size_t> (std::min (size, self.maxBytesPerWrite));
         const auto* begin = static_cast<const uint8_t*> (buffer);
         self.bytes.insert (self.bytes.end(), begin, begin + count);
-        return static_cast<int64_t> (count);
+        return static_cast<int64_t> (count + (self.overReports ? 1u : 0u));
     }
 };
 
@@ -532,7 +543,7 @@ private:
             case processOp3:
             case processOp4: processBlock(); break;
             case flushOp: flush(); break;
-            case saveOp: saveAndReload ((reader.byte() % 64u + 1u) * writeUnitBytes); break;
+            case saveOp: save (reader.byte()); break;
             case mainThreadOp: runMainThread(); break;
             case textOp: convertText(); break;
             case resetOp: plugin->reset (plugin); break;
@@ -810,6 +821,19 @@ private:
         double parsed = -1.0;
         if (params->text_to_value (plugin, id, text.c_str(), &parsed))
             check (parsed >= 0.0 && parsed <= 1.0);
+    }
+
+    void save (uint8_t choice)
+    {
+        if (choice != writeOverReports)
+        {
+            saveAndReload ((choice % 64u + 1u) * writeUnitBytes);
+            return;
+        }
+
+        GrowingOutput faulty;
+        faulty.overReports = true;
+        check (! state->save (plugin, &faulty.stream));
     }
 
     void saveAndReload (uint64_t maxBytesPerWrite)

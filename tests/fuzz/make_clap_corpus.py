@@ -112,6 +112,7 @@ def main():
     corpus["seed_state_ends_early"] = header(reads=b"\x40\x00", state=mid) + process(256)
     corpus["seed_state_read_fails"] = header(reads=b"\x20\xff", state=mid) + process(256)
     corpus["seed_state_empty_read"] = header(reads=b"\x00", state=mid) + process(256)
+    corpus["seed_state_over_reported"] = header(reads=b"\x20\xfd", state=mid) + process(256) + save(255) + save(1)
 
     # Values no host should send, on listed and unknown parameters, in blocks and flushes.
     bad_values = [special(i * 7, which, time=i * 5) for i, which in enumerate([NAN, INF, NEG_INF, MINUS_ONE, TWO, HUGE])]
