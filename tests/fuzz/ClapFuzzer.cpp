@@ -26,6 +26,8 @@
 //            rate, bits 3-5 max frames; activate)
 //   track    byte flags, byte n and n bytes of track name (no terminator), 4 bytes colour; the
 //            host then tells the plug-in its track changed
+//   query    u32 render mode for render.set, u32 port index for the audio and note port lists;
+//            latency and tail are read too, and must be plausible
 //   event list: byte count (% 33), then events: byte kind (% numEventKinds), u16 time, payload:
 //     listed value   u16 parameter index, f64 value
 //     special value  u16 parameter index, byte index into specialValues
@@ -39,6 +41,7 @@
 #include <clap/events.h>
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/latency.h>
+#include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 #include <clap/ext/thread-check.h>
@@ -93,6 +96,8 @@ constexpr uint64_t largeReadUnitBytes = 64;
 constexpr uint64_t writeUnitBytes = 16;
 constexpr size_t transportBytes = sizeof (clap_event_transport_t) - sizeof (clap_event_header_t);
 constexpr uint16_t otherSpaceId = 0x5a5a;
+constexpr uint32_t maxPortChannels = 64;
+constexpr double maxPlausibleSeconds = 10.0;
 
 enum Operation : uint8_t
 {
@@ -108,6 +113,7 @@ enum Operation : uint8_t
     toggleOp,
     restartOp,
     trackOp,
+    queryOp,
     numOperations
 };
 
@@ -435,6 +441,10 @@ public:
         portsActivation = extension<clap_plugin_audio_ports_activation_t> (CLAP_EXT_AUDIO_PORTS_ACTIVATION);
         timerSupport = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
         trackInfo = extension<clap_plugin_track_info_t> (CLAP_EXT_TRACK_INFO);
+        render = extension<clap_plugin_render_t> (CLAP_EXT_RENDER);
+        latency = extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+        tail = extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
+        notePorts = extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
         check (params != nullptr && state != nullptr && ports != nullptr);
 
         const auto count = params->count (plugin);
@@ -521,6 +531,7 @@ private:
     {
         check (plugin->activate (plugin, rate, 1, frames));
         active = true;
+        currentSampleRate = rate;
         maxFrames = frames;
         blockIndex = 0;
 
@@ -555,6 +566,7 @@ private:
                 break;
             case restartOp: restart(); break;
             case trackOp: changeTrack(); break;
+            case queryOp: query(); break;
             case numOperations: break;
         }
     }
@@ -865,6 +877,38 @@ private:
             trackInfo->changed (plugin);
     }
 
+    void query()
+    {
+        const auto mode = static_cast<clap_plugin_render_mode> (reader.u32());
+        const auto index = reader.u32();
+
+        if (render != nullptr)
+        {
+            const auto accepted = render->set (plugin, mode);
+            check (accepted == (mode == CLAP_RENDER_REALTIME || mode == CLAP_RENDER_OFFLINE));
+        }
+
+        for (const auto isInput : { true, false })
+        {
+            clap_audio_port_info_t audioInfo {};
+            if (ports->get (plugin, index, isInput, &audioInfo))
+                check (index < ports->count (plugin, isInput) && audioInfo.channel_count <= maxPortChannels
+                       && std::memchr (audioInfo.name, 0, sizeof (audioInfo.name)) != nullptr);
+
+            clap_note_port_info_t noteInfo {};
+            if (notePorts != nullptr && notePorts->get (plugin, index, isInput, &noteInfo))
+                check (index < notePorts->count (plugin, isInput)
+                       && std::memchr (noteInfo.name, 0, sizeof (noteInfo.name)) != nullptr);
+        }
+
+        // Seconds of latency or tail no effect has: a sign of a value gone wrong on the way.
+        const auto rateHz = currentSampleRate;
+        if (latency != nullptr)
+            check (latency->get (plugin) <= static_cast<uint32_t> (rateHz * maxPlausibleSeconds));
+        if (tail != nullptr)
+            check (tail->get (plugin) <= static_cast<uint32_t> (std::numeric_limits<int32_t>::max()));
+    }
+
     void restart()
     {
         const auto choice = reader.byte();
@@ -887,6 +931,10 @@ private:
     const clap_plugin_audio_ports_activation_t* portsActivation = nullptr;
     const clap_plugin_timer_support_t* timerSupport = nullptr;
     const clap_plugin_track_info_t* trackInfo = nullptr;
+    const clap_plugin_render_t* render = nullptr;
+    const clap_plugin_latency_t* latency = nullptr;
+    const clap_plugin_tail_t* tail = nullptr;
+    const clap_plugin_note_ports_t* notePorts = nullptr;
     std::vector<clap_id> parameterIds;
 
     bool supports64 = false;
@@ -896,6 +944,7 @@ private:
     bool active = false;
     float inputLevel = 0.0f;
     uint32_t maxFrames = 0;
+    double currentSampleRate = 0.0;
     int64_t steadyTime = 0;
     uint64_t framesProcessed = 0;
     juce::int64 blockIndex = 0;

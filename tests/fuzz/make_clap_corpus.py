@@ -12,7 +12,7 @@ STATES = HERE / "corpus" / "state"
 OUT = HERE / "corpus" / "clap"
 
 # Operation and event-kind numbers, in the order of the fuzzer's enums.
-PROCESS, FLUSH, SAVE, MAIN, TEXT, RESET, TOGGLE, RESTART, TRACK = 0, 4, 5, 6, 7, 8, 9, 10, 11
+PROCESS, FLUSH, SAVE, MAIN, TEXT, RESET, TOGGLE, RESTART, TRACK, QUERY = 0, 4, 5, 6, 7, 8, 9, 10, 11, 12
 LISTED, SPECIAL, RAW, NOTE_ON, NOTE_OFF, MIDI, SYSEX, OTHER = range(8)
 
 # Indices into the fuzzer's specialValues.
@@ -77,6 +77,10 @@ def text(index, value, display_size, string):
 
 def track(flags, name, colour=b"\xff\x10\x20\x30"):
     return bytes([TRACK, flags, len(name)]) + name + colour
+
+
+def query(render_mode, port_index):
+    return struct.pack("<BII", QUERY, render_mode, port_index)
 
 
 def transport(flags, beats=0, seconds=0, tempo=120.0):
@@ -152,6 +156,10 @@ def main():
 
     # Track names from the host, valid and malformed UTF-8.
     corpus["seed_track"] = header() + track(3, "Bass é".encode()) + track(1, b"Bass \xc3") + track(2, b"\xff\xfe") + process(64)
+
+    # Offline rendering, odd render modes and port indices, latency and tail along the way.
+    corpus["seed_queries"] = (header(state=mid) + query(1, 0) + process(256, note(60)) + query(7, 1)
+                              + query(0, 0xFFFFFFFF) + process(256))
 
     for name, body in corpus.items():
         (OUT / name).write_bytes(body)
