@@ -11,7 +11,7 @@
 //                    bit 6 output port off
 //   byte     n, then n % 16 bytes: the state stream's read sizes, used in turn (none: whole
 //            reads). 0 ends the stream there, 255 fails the read, 253 reports one byte more
-//            than it gives (a host fault), 1..127 that many bytes, else (b - 127) * 64 bytes
+//            than was asked for (a host fault), 1..127 that many bytes, else (b - 127) * 64 bytes
 //   u16      state length, then that many bytes (none: no state is loaded)
 //   then operations until the input ends, each an opcode byte (opcode % numOperations):
 //   process  u16 frames (% (max frames + 1)), byte transport (bit 0 sends one, its fields
@@ -235,7 +235,7 @@ struct ChunkedInput
                 const auto count = static_cast<size_t> (std::min<uint64_t> (size, self.bytes.size() - self.position));
                 std::copy_n (self.bytes.data() + self.position, count, static_cast<uint8_t*> (buffer));
                 self.position += count;
-                return static_cast<int64_t> (count + 1);
+                return static_cast<int64_t> (size + 1);
             }
 
             wanted = std::min<uint64_t> (wanted, rule < firstLargeRead ? rule : (rule - firstLargeRead + 1u) * largeReadUnitBytes);
