@@ -427,7 +427,10 @@ bool ClapPluginWrapper::parameterValue (clap_id id, double& value) const noexcep
     if (index < 0)
         return false;
 
-    value = parameters[static_cast<size_t> (index)].parameter->getValue();
+    // A processor may hold a value outside 0..1 (one restored as a state stored it); the host was
+    // promised that range and gets its nearest end.
+    const auto current = static_cast<double> (parameters[static_cast<size_t> (index)].parameter->getValue());
+    value = std::isfinite (current) ? juce::jlimit (0.0, 1.0, current) : 0.0;
     return true;
 }
 

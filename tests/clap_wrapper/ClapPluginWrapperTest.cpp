@@ -466,6 +466,65 @@ TEST_F (ClapWrapperWithProbe, StateRestoredThroughParametersIsNotSentBackAsEdits
     EXPECT_TRUE (gesturesAndValues (out).empty());
 }
 
+namespace
+{
+/** A parameter that keeps whatever value it is given, as a processor's restored state may. */
+class RawParameter : public juce::AudioProcessorParameter
+{
+public:
+    float getValue() const override { return value; }
+    void setValue (float newValue) override { value = newValue; }
+    float getDefaultValue() const override { return 0.5f; }
+    juce::String getName (int) const override { return "Raw"; }
+    juce::String getLabel() const override { return {}; }
+    float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+
+    float value = 0.5f;
+};
+
+struct StoredValueCase
+{
+    float stored;
+    double reported;
+};
+
+class ClapWrapperStoredValue : public ::testing::TestWithParam<StoredValueCase>
+{
+};
+} // namespace
+
+TEST_P (ClapWrapperStoredValue, IsReportedWithinTheDeclaredRange)
+{
+    RawParameter* raw = nullptr;
+    ClapHost rawHost ([&raw] (const clap_host_t& clapHost) {
+        return exl::ClapPluginWrapper::Create (probeDescriptor, clapHost, [&raw] {
+            auto made = std::make_unique<ProbeProcessor>();
+            made->addParameter (raw = new RawParameter());
+            return std::unique_ptr<juce::AudioProcessor> (std::move (made));
+        });
+    });
+    ASSERT_NE (raw, nullptr);
+    const auto& params = *rawHost.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+
+    clap_param_info_t info {};
+    ASSERT_TRUE (params.get_info (rawHost.plugin(), 2, &info));
+    raw->value = GetParam().stored;
+
+    double value = -1.0;
+    ASSERT_TRUE (params.get_value (rawHost.plugin(), info.id, &value));
+    EXPECT_GE (value, info.min_value);
+    EXPECT_LE (value, info.max_value);
+    EXPECT_EQ (value, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          ClapWrapperStoredValue,
+                          ::testing::Values (StoredValueCase { 0.25f, 0.25 },
+                                             StoredValueCase { 1.7f, 1.0 },
+                                             StoredValueCase { -3.5f, 0.0 },
+                                             StoredValueCase { std::numeric_limits<float>::quiet_NaN(), 0.0 },
+                                             StoredValueCase { std::numeric_limits<float>::infinity(), 0.0 }));
+
 // A host stream that reports more bytes than it moved would have the wrapper read or write past
 // its own buffers.
 TEST_F (ClapWrapperWithProbe, StateStreamsThatReportMoreThanTheyMovedAreRefused)

@@ -135,10 +135,14 @@ enum EventKind : uint8_t
     __builtin_trap();
 }
 
-void check (bool condition)
+/** Stops the run when a condition fails, naming the line of the check that did. */
+void check (bool condition, int line = __builtin_LINE())
 {
-    if (! condition)
-        fail();
+    if (condition)
+        return;
+
+    std::fprintf (stderr, "check failed at ClapFuzzer.cpp:%d\n", line);
+    fail();
 }
 
 /** Shows where two saved states part before stopping: the crash report then says what drifted. */
