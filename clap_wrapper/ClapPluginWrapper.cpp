@@ -783,10 +783,16 @@ void ClapPluginWrapper::handleInputEvent (const clap_event_header_t& header, uin
         midiBytesUsed += numBytes + midiEventOverheadBytes;
     };
 
+    // An event shorter than its type says is a host fault: reading its fields would run past it.
+    const auto isAtLeast = [&header] (size_t size) { return header.size >= size; };
+
     switch (header.type)
     {
         case CLAP_EVENT_PARAM_VALUE:
         {
+            if (! isAtLeast (sizeof (clap_event_param_value_t)))
+                break;
+
             const auto& event = reinterpret_cast<const clap_event_param_value_t&> (header);
             setParameterFromHost (findParameterIndex (event.param_id), event.value);
             break;
@@ -795,6 +801,9 @@ void ClapPluginWrapper::handleInputEvent (const clap_event_header_t& header, uin
         case CLAP_EVENT_NOTE_ON:
         case CLAP_EVENT_NOTE_OFF:
         {
+            if (! isAtLeast (sizeof (clap_event_note_t)))
+                break;
+
             const auto& event = reinterpret_cast<const clap_event_note_t&> (header);
             if (event.key < 0 || event.key > maxMidiValue || event.channel < 0 || event.channel >= numMidiChannels)
                 break;
@@ -816,6 +825,9 @@ void ClapPluginWrapper::handleInputEvent (const clap_event_header_t& header, uin
 
         case CLAP_EVENT_MIDI:
         {
+            if (! isAtLeast (sizeof (clap_event_midi_t)))
+                break;
+
             const auto& event = reinterpret_cast<const clap_event_midi_t&> (header);
             const auto size = juce::MidiMessage::getMessageLengthFromFirstByte (event.data[0]);
             if ((event.data[0] & 0x80) != 0 && size <= maxMidiEventBytes)
@@ -825,6 +837,9 @@ void ClapPluginWrapper::handleInputEvent (const clap_event_header_t& header, uin
 
         case CLAP_EVENT_MIDI_SYSEX:
         {
+            if (! isAtLeast (sizeof (clap_event_midi_sysex_t)))
+                break;
+
             const auto& event = reinterpret_cast<const clap_event_midi_sysex_t&> (header);
             if (event.buffer != nullptr && event.size > 0 && event.size < static_cast<uint32_t> (midiBytesPerBlock))
                 addMidi (event.buffer, static_cast<int> (event.size));

@@ -344,6 +344,28 @@ TEST_F (ClapWrapperWithProbe, NoteVelocitiesOutsideTheUnitRangeAreClamped)
         EXPECT_EQ (probe->receivedMidi[i].data2, cases[i].expectedMidi) << "velocity " << cases[i].velocity;
 }
 
+// A header that claims less than its type needs is a host fault; the fields past it are not read.
+TEST_F (ClapWrapperWithProbe, EventsShorterThanTheirTypeAreIgnored)
+{
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    InputEvents in;
+    in.events.push_back (makeParamValue (idOf ("Gain"), 0.25, 1));
+    in.events.push_back (makeNoteOn (60, 0.5, 2));
+    in.events.push_back (makeMidi (0x90, 61, 100, 3));
+    for (auto& event : in.events)
+        event.header.size = static_cast<uint32_t> (sizeof (clap_event_header_t) + 4);
+
+    std::vector<std::vector<float>> audio (2, std::vector<float> (blockSize, 0.5f));
+    OutputEvents out;
+    EXPECT_EQ (host.process (audio, in, out), CLAP_PROCESS_CONTINUE);
+    params().flush (host.plugin(), in.list(), out.list());
+
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (probe->gain)->getValue(), 0.5f) << "the default, unchanged";
+    EXPECT_TRUE (probe->receivedMidi.empty());
+}
+
 TEST_F (ClapWrapperWithProbe, ProcessAllocatesNothingWithEventsGesturesAndBothPrecisions)
 {
     ASSERT_NE (probe, nullptr);

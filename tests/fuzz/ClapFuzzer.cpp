@@ -35,7 +35,8 @@
 //     note on/off    i16 key, i16 channel, byte index into specialValues for the velocity
 //     midi           3 bytes
 //     sysex          byte n, n bytes
-//     other          byte type (% 13), byte space (bit 0: not the core space), 40 bytes payload
+//     other          byte type (% 13), byte space (bit 0: not the core space), 40 bytes payload,
+//                    byte size (the header's and up to the largest event's)
 
 #include <clap/entry.h>
 #include <clap/events.h>
@@ -65,6 +66,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 extern "C" const clap_plugin_entry_t clap_entry;
@@ -288,12 +290,21 @@ union AnyEvent
     clap_event_midi2_t midi2Event;
 };
 
+/** Each event in a heap block of exactly the size its header gives, so that reading past an
+    event's own size is caught. */
 class InputEvents
 {
 public:
-    std::vector<AnyEvent> events;
     std::vector<std::vector<uint8_t>> sysexData;
     const clap_input_events_t* list() const noexcept { return &iface; }
+
+    void add (const AnyEvent& event)
+    {
+        const auto size = std::max<size_t> (event.header.size, sizeof (clap_event_header_t));
+        auto block = std::make_unique<uint8_t[]> (size);
+        std::memcpy (block.get(), &event, std::min (size, sizeof (AnyEvent)));
+        events.push_back (std::move (block));
+    }
 
     void clear()
     {
@@ -310,8 +321,10 @@ private:
     static const clap_event_header_t* get (const clap_input_events_t* list, uint32_t index)
     {
         const auto& events = static_cast<const InputEvents*> (list->ctx)->events;
-        return index < events.size() ? &events[index].header : nullptr;
+        return index < events.size() ? reinterpret_cast<const clap_event_header_t*> (events[index].get()) : nullptr;
     }
+
+    std::vector<std::unique_ptr<uint8_t[]>> events;
 
     clap_input_events_t iface { this, size, get };
 };
@@ -660,7 +673,9 @@ private:
                     // The payload after the header is raw bytes, pointers excepted.
                     constexpr size_t payloadBytes = 40;
                     reader.fill (reinterpret_cast<uint8_t*> (&event) + sizeof (clap_event_header_t), payloadBytes);
-                    header.size = sizeof (AnyEvent);
+                    // Sizes down to the bare header: a host fault the plug-in must not read past.
+                    header.size = static_cast<uint32_t> (sizeof (clap_event_header_t)
+                                                         + reader.byte() % (sizeof (AnyEvent) - sizeof (clap_event_header_t) + 1));
                     if (header.type == CLAP_EVENT_MIDI_SYSEX)
                         event.sysexEvent.buffer = nullptr, event.sysexEvent.size = 0;
                     if (header.type == CLAP_EVENT_PARAM_VALUE || header.type == CLAP_EVENT_PARAM_MOD)
@@ -669,7 +684,7 @@ private:
                 }
             }
 
-            list.events.push_back (event);
+            list.add (event);
         }
     }
 

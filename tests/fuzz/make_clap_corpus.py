@@ -52,6 +52,10 @@ def sysex(data, time=0):
     return struct.pack("<BHB", SYSEX, time, len(data)) + data
 
 
+def other(event_type, payload=b"", size_byte=0, core=True, time=0):
+    return struct.pack("<BHBB", OTHER, time, event_type, 0 if core else 1) + payload.ljust(40, b"\0")[:40] + bytes([size_byte])
+
+
 def events(*items):
     return bytes([len(items)]) + b"".join(items)
 
@@ -160,6 +164,12 @@ def main():
     # Offline rendering, odd render modes and port indices, latency and tail along the way.
     corpus["seed_queries"] = (header(state=mid) + query(1, 0) + process(256, note(60)) + query(7, 1)
                               + query(0, 0xFFFFFFFF) + process(256))
+
+    # Events whose header claims less than their type needs (a host fault), and other event types.
+    corpus["seed_short_events"] = header() + process(
+        128, *[other(t, b"\x01" * 40, size_byte=0) for t in (0, 1, 5, 10, 11)],
+        other(5, struct.pack("<I", 0) + b"\0" * 28 + struct.pack("<d", 0.5), size_byte=23),
+        other(6), other(7, core=False), other(9, size_byte=88))
 
     for name, body in corpus.items():
         (OUT / name).write_bytes(body)
