@@ -1,8 +1,10 @@
 // The plug-in as a CLAP host sees it, driven by arbitrary bytes: a saved state handed over in
 // odd chunks, then blocks of audio with parameter values (NaN, infinities and out-of-range values
 // included), notes in both dialects at unsorted times, transport, flushes, saves and reloads,
-// resets and restarts. Every output sample must be finite, every value the plug-in reports must
-// be a normalised number, and a state the plug-in saves must load back to itself.
+// resets and restarts, and host faults (short events, streams that report more than they move).
+// Every output sample must be finite (separate output buffers start as NaN, so a sample left
+// unwritten shows), the input buffers must stay as they were, every value the plug-in reports
+// must be a normalised number, and a state the plug-in saves must load back to itself.
 //
 // Input format (little-endian; reading past the end gives zeros):
 //   byte     setup:  bits 0-2 sample rate, bit 3 64-bit buffers, bit 4 in-place buffers,
@@ -24,7 +26,7 @@
 //   text     u16 parameter index, f64 value, byte display size, byte n and n bytes of text
 //   reset, toggle (stop or start processing), restart (deactivate; byte: new setup bits 0-2
 //            rate, bits 3-5 max frames; activate)
-//   track    byte flags, byte n and n bytes of track name (no terminator), 4 bytes colour; the
+//   track    byte flags, byte n and n bytes of track name, 4 bytes colour; the
 //            host then tells the plug-in its track changed
 //   query    u32 render mode for render.set, u32 port index for the audio and note port lists;
 //            latency and tail are read too, and must be plausible
