@@ -21,8 +21,9 @@ cmake --build "$build_dir"
 # Editor and CLAP GUI tests need an X server; xvfb-run -a picks a free display.
 (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3)
 
-# The plug-in's own tests (not the host tests, which load the normal build's bundles) with every
-# target, JUCE included, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The plug-in's own tests (not the host tests, which load the normal build's bundles) with our code
+# built with AddressSanitizer and UndefinedBehaviorSanitizer; JUCE's objects are the normal build's,
+# and the sanitizer still owns every allocation and checks the memory calls JUCE makes.
 sanitized_folders=(core engine widgets editor clap_wrapper)
 cmake -S "$root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF
