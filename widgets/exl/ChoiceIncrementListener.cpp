@@ -4,22 +4,9 @@
 
 namespace exl
 {
-namespace
-{
-void stepOnLeftClick (ParameterHandler& handler, const juce::ModifierKeys& mods, int delta, bool wrap)
-{
-    if (! mods.isLeftButtonDown())
-        return;
-
-    handler.beginGesture();
-    stepChoiceParameter (handler, delta, wrap);
-    handler.endGesture();
-}
-} // namespace
-
 ChoiceIncrementListener::ChoiceIncrementListener (juce::Component* component, juce::RangedAudioParameter* parameter, bool wrap)
     : handler (parameter), clickListener (*component)
 {
-    clickListener.onClick = [this, wrap] (const juce::ModifierKeys& mods) { stepOnLeftClick (handler, mods, +1, wrap); };
+    clickListener.onClick = [this, wrap] (const juce::ModifierKeys& mods) { stepChoiceParameterOnLeftClick (handler, mods, +1, wrap); };
 }
 } // namespace exl

@@ -19,4 +19,14 @@ void stepChoiceParameter (IParameterGesture& gesture, int delta, bool wrap)
     value = range.snapToLegalValue (value);
     gesture.setValue ((float) (int) value);
 }
+
+void stepChoiceParameterOnLeftClick (IParameterGesture& gesture, const juce::ModifierKeys& mods, int delta, bool wrap)
+{
+    if (! mods.isLeftButtonDown())
+        return;
+
+    gesture.beginGesture();
+    stepChoiceParameter (gesture, delta, wrap);
+    gesture.endGesture();
+}
 } // namespace exl

@@ -9,4 +9,9 @@ namespace exl
     without, the index stays at the end it would pass.
 */
 void stepChoiceParameter (IParameterGesture& gesture, int delta, bool wrap);
+
+/** A click's step: with the left button down, steps by delta inside one gesture of its own;
+    any other button does nothing.
+*/
+void stepChoiceParameterOnLeftClick (IParameterGesture& gesture, const juce::ModifierKeys& mods, int delta, bool wrap);
 } // namespace exl
