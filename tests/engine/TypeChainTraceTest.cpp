@@ -11,9 +11,10 @@
 
 /*  Each distortion type's chain, traced against the table of nodes it must run.
 
-    Two node graphs get the same settings and the same preparation. The first runs its chain as
-    the engine does; the test walks the second through the table below, node by node, on the
-    copies the table names, and blends the copies the table names as dry and as wet. The settings
+    Node graphs get the same settings and the same preparation. The first runs its chain on every
+    channel as the engine does; for each channel the test walks a graph of its own through the
+    table below, node by node, on the copies the table names, and blends the copies the table
+    names as dry and as wet. The settings
     make every node change the signal and keep neighbours from commuting (clippers and quantisers
     between the linear nodes, a mix far from one half), so a node dropped, added, moved, run on
     the wrong copy or a dry/wet swap changes the output.
@@ -238,8 +239,12 @@ class TypeChain : public ::testing::TestWithParam<ChainCase>
 TEST_P (TypeChain, RunsItsNodesInOrderOnTheNamedCopiesAndBlendsTheNamedDryAndWet)
 {
     const auto& c = GetParam();
-    SetGraph chain, reference;
+    SetGraph chain;
     chain.graph.distortionType = c.type;
+
+    // One reference graph per channel: a channel must sound as if it were alone, whatever the
+    // other channel runs through the same node states.
+    SetGraph references[numChannels];
 
     // Several blocks, the last one short, so that the nodes' memories carry over as they would.
     size_t start = 0;
@@ -252,7 +257,7 @@ TEST_P (TypeChain, RunsItsNodesInOrderOnTheNamedCopiesAndBlendsTheNamedDryAndWet
 
             const auto noise = SharedNoiseSource::reserve (0);
             chain.graph.processChannel (chain.graph.channels[channel], x.data(), x.size());
-            ChainWalker (reference.graph, channel).walk (c.steps, expected, noise);
+            ChainWalker (references[channel].graph, channel).walk (c.steps, expected, noise);
 
             for (size_t i = 0; i < numSamples; ++i)
                 ASSERT_NEAR (x[i], expected[i], 1.0e-9) << "channel " << channel << ", sample " << start + i;

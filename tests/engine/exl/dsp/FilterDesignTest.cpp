@@ -140,22 +140,6 @@ void PrintTo (const BandCase& c, std::ostream* os)
         << c.centreHz << " Hz, " << c.widthKHz << " kHz either side, at " << c.sampleRate << " Hz";
 }
 
-/** The prototype's |H| at the band transform of frequencyHz, from the band's edges. */
-double bandMagnitude (const BandCase& c, double frequencyHz)
-{
-    const auto widthHz = 1000.0 * c.widthKHz;
-    const auto lowEdgeHz = std::clamp (c.centreHz - widthHz, 20.0, 19000.0);
-    const auto highEdgeHz = c.centreHz + widthHz > 20000.0 ? 20000.0 : std::max (c.centreHz + widthHz, widthHz + 20.0);
-
-    const auto bandwidth = warped (highEdgeHz, c.sampleRate) - warped (lowEdgeHz, c.sampleRate);
-    const auto centre = warped (c.centreHz, c.sampleRate);
-    const auto omega = warped (frequencyHz, c.sampleRate);
-
-    const auto distance = (omega * omega - centre * centre) / (bandwidth * omega);
-    const auto prototypeFrequency = c.type == CascadedIIRFilter::bandPass ? distance : 1.0 / distance;
-    return 1.0 / std::sqrt (1.0 + std::pow (prototypeFrequency, 2.0 * (double) c.numStages));
-}
-
 class BandDesign : public ::testing::TestWithParam<BandCase>
 {
 };
@@ -177,8 +161,8 @@ TEST_P (BandDesign, FollowsTheTransformedButterworthPrototypeAcrossTheSpectrum)
         if (frequencyHz <= 0.0 || frequencyHz >= 0.49 * c.sampleRate)
             continue;
 
-        const auto expected = frequencyHz == c.centreHz ? (c.type == CascadedIIRFilter::bandPass ? 1.0 : 0.0)
-                                                        : bandMagnitude (c, frequencyHz);
+        const auto expected = bandMagnitude (c.type == CascadedIIRFilter::bandPass, c.numStages, c.centreHz, c.widthKHz,
+                                             frequencyHz, c.sampleRate);
         EXPECT_NEAR (cascadeMagnitude (filter, frequencyHz), expected, 1.0e-7 + 1.0e-6 * expected) << frequencyHz << " Hz";
     }
 

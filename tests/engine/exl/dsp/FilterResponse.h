@@ -2,6 +2,7 @@
 
 #include "engine/exl/dsp/CascadedIIRFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -55,5 +56,26 @@ inline double secondOrderMagnitude (bool highPass, double damping, double cutoff
     const auto omega = warped (frequencyHz, sampleRate) / warped (cutoffHz, sampleRate);
     const auto denominator = std::hypot (1.0 - omega * omega, 2.0 * damping * omega);
     return (highPass ? omega * omega : 1.0) / denominator;
+}
+/** |H| at frequencyHz of a band design of numStages sections: the order-numStages Butterworth
+    prototype taken to the band around centreHz by the analogue band-pass or band-stop transform,
+    its edges widthKHz either side (the low edge held within 20 .. 19000 Hz, the high one at most
+    20 kHz and at least the width above 20 Hz), every frequency warped. */
+inline double bandMagnitude (bool bandPass, size_t numStages, double centreHz, double widthKHz, double frequencyHz, double sampleRate)
+{
+    const auto widthHz = 1000.0 * widthKHz;
+    const auto lowEdgeHz = std::clamp (centreHz - widthHz, 20.0, 19000.0);
+    const auto highEdgeHz = centreHz + widthHz > 20000.0 ? 20000.0 : std::max (centreHz + widthHz, widthHz + 20.0);
+
+    const auto bandwidth = warped (highEdgeHz, sampleRate) - warped (lowEdgeHz, sampleRate);
+    const auto centre = warped (centreHz, sampleRate);
+    const auto omega = warped (frequencyHz, sampleRate);
+
+    if (omega == centre)
+        return bandPass ? 1.0 : 0.0;
+
+    const auto distance = (omega * omega - centre * centre) / (bandwidth * omega);
+    const auto prototypeFrequency = bandPass ? distance : 1.0 / distance;
+    return 1.0 / std::sqrt (1.0 + std::pow (prototypeFrequency, 2.0 * (double) numStages));
 }
 } // namespace filter_response
