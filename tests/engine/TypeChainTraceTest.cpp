@@ -263,6 +263,14 @@ TEST_P (TypeChain, RunsItsNodesInOrderOnTheNamedCopiesAndBlendsTheNamedDryAndWet
                 ASSERT_NEAR (x[i], expected[i], 1.0e-9) << "channel " << channel << ", sample " << start + i;
         }
         start += numSamples;
+
+        // Settings that glide change between blocks: each channel glides on its own.
+        for (auto* graph : { &chain, &references[0], &references[1] })
+        {
+            graph->factory.deliver ("DryWetMix_0", 0.6f);
+            graph->factory.deliver ("DelayLength", 25.0f);
+            graph->factory.deliver ("RingModDepth", 0.5f);
+        }
     }
 }
 
