@@ -180,6 +180,38 @@ TEST (DistortionEngineMix, ZeroLeavesOnlyTheOversamplerAndTheLimiter)
     }
 }
 
+TEST (DistortionEngineMix, TheSidesMixRunsFromTheDryPathAtZeroToTheChainAtOne)
+{
+    for (const auto mix : { 0.0f, 1.0f })
+    {
+        DistortionEngine engine;
+        exl::ParameterDirector director;
+        tollomar::DistortionEngineController controller (director, tollomar::DistortionSide::Left, engine);
+        exl::DummyAudioProcessor processor;
+        exl::ParameterCreationHandler (processor).createAll (director);
+        processor.getParameter (juce::String ("Left_Mix"))->setValue (mix);
+        processor.dispatchParameterChanges();
+        engine.prepare (stereoSpec);
+
+        constexpr int numBlocks = 4;
+        auto buffer = makeInput (numBlocks * blockSize);
+        const auto dryPath = throughOversamplerAndLimiter (buffer, numBlocks);
+        processInBlocks (engine, buffer);
+
+        if (mix == 0.0f)
+        {
+            EXPECT_TRUE (identical (buffer, dryPath)) << "Mix 0 is the dry path";
+            continue;
+        }
+
+        double difference = 0.0;
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                difference = std::max (difference, std::abs (buffer.getSample (channel, i) - dryPath.getSample (channel, i)));
+        EXPECT_GT (difference, 0.1) << "Mix 1 is the chain";
+    }
+}
+
 class EveryType : public ::testing::TestWithParam<int>
 {
 };
