@@ -375,5 +375,12 @@ TEST (DirectFilterProcessor, HugeInputDoesNotLeaveTheFilterBroken)
 
     EXPECT_TRUE (std::isfinite (output));
     EXPECT_LT (std::abs (output), 1.0e-3f);
+
+    // And it filters as designed again.
+    for (const auto frequencyHz : { 70.0, 1000.0 })
+    {
+        const auto expected = butterworthMagnitude (CascadedIIRFilter::highPass, 8, 100.0, frequencyHz, 44100.0);
+        EXPECT_NEAR (measuredGain (processor, frequencyHz, 44100.0), expected, 2.0e-3) << frequencyHz << " Hz";
+    }
 }
 } // namespace
