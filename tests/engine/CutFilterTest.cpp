@@ -1,29 +1,18 @@
 #include "engine/CutFilterPair.h"
+#include "exl/dsp/FilterResponse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 
 namespace
 {
 using tollomar::CutFilter;
 using tollomar::CutFilterPair;
 
-constexpr double pi = 3.141592653589793;
-
 double magnitudeAt (const CutFilter& filter, double frequencyHz)
 {
-    const auto& cascade = filter.getFilter();
-    const auto w = 2.0 * pi * frequencyHz / cascade.getSampleRate();
-    const auto z1 = std::polar (1.0, -w);
-    const auto z2 = std::polar (1.0, -2.0 * w);
-    auto response = std::complex<double> (1.0, 0.0);
-
-    for (const auto& stage : cascade.getStages())
-        response *= (stage.b[0] + stage.b[1] * z1 + stage.b[2] * z2) / (1.0 + stage.a[1] * z1 + stage.a[2] * z2);
-
-    return std::abs (response);
+    return filter_response::cascadeMagnitude (filter.getFilter(), frequencyHz);
 }
 
 double pairDecibels (const CutFilterPair& pair, double frequencyHz)

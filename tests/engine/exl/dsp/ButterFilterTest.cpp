@@ -1,3 +1,4 @@
+#include "FilterResponse.h"
 #include "engine/exl/dsp/ButterFilter.h"
 #include "engine/exl/dsp/Constants.h"
 #include "engine/exl/dsp/DirectFilterProcessor.h"
@@ -5,30 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <limits>
 
 namespace
 {
 using exl::dsp::ButterFilter;
 using exl::dsp::CascadedIIRFilter;
+using filter_response::cascadeMagnitude;
 
 constexpr double pi = 3.141592653589793;
-
-// |H(e^jw)| of the whole cascade, from its direct-form coefficients.
-double magnitudeAt (const CascadedIIRFilter& filter, double frequencyHz)
-{
-    const auto w = 2.0 * pi * frequencyHz / filter.getSampleRate();
-    const auto z1 = std::polar (1.0, -w);
-    const auto z2 = std::polar (1.0, -2.0 * w);
-    auto response = std::complex<double> (1.0, 0.0);
-
-    for (const auto& stage : filter.getStages())
-        response *= (stage.b[0] + stage.b[1] * z1 + stage.b[2] * z2)
-                    / (1.0 + stage.a[1] * z1 + stage.a[2] * z2);
-
-    return std::abs (response);
-}
 
 // The Butterworth magnitude of a bilinear-transform design with a pre-warped cutoff.
 double butterworthMagnitude (int type, size_t numStages, double cutoffHz, double frequencyHz, double sampleRate)
@@ -95,11 +81,11 @@ TEST_P (ButterworthDesign, MagnitudeFollowsTheButterworthFormula)
             continue;
 
         const auto expected = butterworthMagnitude (c.type, c.numStages, c.cutoffHz, frequencyHz, c.sampleRate);
-        EXPECT_NEAR (magnitudeAt (filter, frequencyHz), expected, 1.0e-6 + expected * 1.0e-6)
+        EXPECT_NEAR (cascadeMagnitude (filter, frequencyHz), expected, 1.0e-6 + expected * 1.0e-6)
             << "at " << frequencyHz << " Hz";
     }
 
-    EXPECT_NEAR (20.0 * std::log10 (magnitudeAt (filter, c.cutoffHz)), -3.0103, 1.0e-3);
+    EXPECT_NEAR (20.0 * std::log10 (cascadeMagnitude (filter, c.cutoffHz)), -3.0103, 1.0e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -130,12 +116,12 @@ TEST (ButterFilter, QuarterRateLowPassSectionHasTheTextbookCoefficients)
     EXPECT_NEAR (stage.a[1], 0.0, 1.0e-12);
     EXPECT_NEAR (stage.a[2], (2.0 - sqrt2) / norm, 1.0e-12);
 
-    EXPECT_NEAR (magnitudeAt (filter, 0.0), 1.0, 1.0e-12);
-    EXPECT_NEAR (magnitudeAt (filter, 22050.0), 0.0, 1.0e-12);
+    EXPECT_NEAR (cascadeMagnitude (filter, 0.0), 1.0, 1.0e-12);
+    EXPECT_NEAR (cascadeMagnitude (filter, 22050.0), 0.0, 1.0e-12);
 
     const auto highPass = makeFilter (CascadedIIRFilter::highPass, 1, 11025.0, 44100.0);
-    EXPECT_NEAR (magnitudeAt (highPass, 0.0), 0.0, 1.0e-12);
-    EXPECT_NEAR (magnitudeAt (highPass, 22050.0), 1.0, 1.0e-12);
+    EXPECT_NEAR (cascadeMagnitude (highPass, 0.0), 0.0, 1.0e-12);
+    EXPECT_NEAR (cascadeMagnitude (highPass, 22050.0), 1.0, 1.0e-12);
 }
 
 TEST (ButterFilter, ProcessedSineMatchesTheDesignInSinglePrecision)
@@ -157,8 +143,8 @@ TEST (ButterFilter, UnknownFilterTypeSelectsTheLowPass)
 {
     auto filter = makeFilter (7, 2, 1000.0, 44100.0);
     EXPECT_EQ (filter.getFilterType(), CascadedIIRFilter::lowPass);
-    EXPECT_NEAR (magnitudeAt (filter, 10.0), 1.0, 1.0e-6);
-    EXPECT_LT (magnitudeAt (filter, 10000.0), 1.0e-3);
+    EXPECT_NEAR (cascadeMagnitude (filter, 10.0), 1.0, 1.0e-6);
+    EXPECT_LT (cascadeMagnitude (filter, 10000.0), 1.0e-3);
 }
 
 TEST (ButterFilter, ChangingTheSectionCountKeepsTheFirstSections)
@@ -215,8 +201,8 @@ TEST (ButterFilter, CopiesDesignWithTheirOwnType)
     original.setFilterType (CascadedIIRFilter::lowPass);
     copy.design (2000.0, 1.0);
 
-    EXPECT_NEAR (magnitudeAt (copy, 2000.0), std::sqrt (0.5), 1.0e-9);
-    EXPECT_LT (magnitudeAt (copy, 20.0), 1.0e-6);
+    EXPECT_NEAR (cascadeMagnitude (copy, 2000.0), std::sqrt (0.5), 1.0e-9);
+    EXPECT_LT (cascadeMagnitude (copy, 20.0), 1.0e-6);
 }
 
 //==============================================================================
@@ -283,9 +269,9 @@ TEST (CascadedIIRFilter, BandDesignsPassAndStopTheirCentre)
     bandPass.setFilterType (CascadedIIRFilter::bandPass);
     bandPass.design (2000.0, 0.5);
 
-    EXPECT_NEAR (magnitudeAt (bandPass, 2000.0), 1.0, 1.0e-6);
-    EXPECT_LT (magnitudeAt (bandPass, 200.0), 0.05);
-    EXPECT_LT (magnitudeAt (bandPass, 20000.0), 0.05);
+    EXPECT_NEAR (cascadeMagnitude (bandPass, 2000.0), 1.0, 1.0e-6);
+    EXPECT_LT (cascadeMagnitude (bandPass, 200.0), 0.05);
+    EXPECT_LT (cascadeMagnitude (bandPass, 20000.0), 0.05);
 
     ButterFilter bandStop;
     bandStop.setNumStages (2);
@@ -293,9 +279,9 @@ TEST (CascadedIIRFilter, BandDesignsPassAndStopTheirCentre)
     bandStop.setFilterType (CascadedIIRFilter::bandStop);
     bandStop.design (2000.0, 0.5);
 
-    EXPECT_LT (magnitudeAt (bandStop, 2000.0), 1.0e-6);
-    EXPECT_NEAR (magnitudeAt (bandStop, 0.0), 1.0, 1.0e-6);
-    EXPECT_NEAR (magnitudeAt (bandStop, 30000.0), 1.0, 0.05);
+    EXPECT_LT (cascadeMagnitude (bandStop, 2000.0), 1.0e-6);
+    EXPECT_NEAR (cascadeMagnitude (bandStop, 0.0), 1.0, 1.0e-6);
+    EXPECT_NEAR (cascadeMagnitude (bandStop, 30000.0), 1.0, 0.05);
 }
 
 //==============================================================================
