@@ -240,6 +240,33 @@ TEST_P (EveryType, ProducesFiniteOutputThatDiffersFromTheDryPath)
     EXPECT_GT (difference, 1.0e-3);
 }
 
+TEST_P (EveryType, RunsItsChainOnEveryChannelWithNodesOfItsOwn)
+{
+    // Both channels carry the same signal and noise is off, so any difference between them comes
+    // from a channel that skipped its chain or shared another channel's node memories.
+    constexpr int numBlocks = 8;
+    DistortionEngine engine;
+    engine.prepare (stereoSpec);
+    selectType (engine, GetParam());
+    for (const auto& id : engine.parameterManager.getParameterIds())
+        if (id.startsWith ("NoiseLevel"))
+            engine.parameterManager.getParameter (id)->setValue (id == "NoiseLevel" ? 0.0f : 0.5f); // depths at 0
+
+    auto buffer = makeInput (numBlocks * blockSize, 1);
+    buffer.setSize (numChannels, buffer.getNumSamples(), true);
+    buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    const auto dryPath = throughOversamplerAndLimiter (buffer, numBlocks);
+    processInBlocks (engine, buffer);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << "sample " << i;
+
+    double difference = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        difference = std::max (difference, std::abs (buffer.getSample (1, i) - dryPath.getSample (1, i)));
+    EXPECT_GT (difference, 1.0e-3) << "channel 1 ran no chain";
+}
+
 INSTANTIATE_TEST_SUITE_P (AllTypes, EveryType, ::testing::Range (0, tollomar::numDistortionTypes),
                           [] (const auto& info) { return std::string (tollomar::distortionTypeEnumeratorNames[info.param]); });
 
