@@ -120,7 +120,7 @@ std::vector<ShaperRangeCase> shaperRangeCases()
 
 INSTANTIATE_TEST_SUITE_P (EveryTypeAndDrive, ShaperRange, ::testing::ValuesIn (shaperRangeCases()));
 
-TEST (ShaperRange, ApproximationsLeaveTheExactCurvesWhereTheNodeMustFollowThem)
+TEST (ShaperApproximations, LeaveTheExactCurvesWhereTheNodeMustFollowThem)
 {
     // A full-scale sample at the top drive (50 dB, a gain of about 316): the soft clip grows like
     // d / 28 instead of saturating, and the sine grows like -26 pi d instead of staying within +-1.
