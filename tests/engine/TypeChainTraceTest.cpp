@@ -14,10 +14,11 @@
     Node graphs get the same settings and the same preparation. The first runs its chain on every
     channel as the engine does; for each channel the test walks a graph of its own through the
     table below, node by node, on the copies the table names, and blends the copies the table
-    names as dry and as wet. The settings
-    make every node change the signal and keep neighbours from commuting (clippers and quantisers
-    between the linear nodes, a mix far from one half), so a node dropped, added, moved, run on
-    the wrong copy or a dry/wet swap changes the output.
+    names as dry and as wet. The settings make every node change the signal and put clippers and
+    quantisers between the linear and time-varying nodes, with a mix far from one half, so a node
+    dropped, added, moved, run on the wrong copy or a dry/wet swap changes the output. (Where the
+    gain meets the filter both are linear: only the filter's single-precision rounding, which the
+    tolerance here still sees, tells their order apart.)
 */
 
 namespace
@@ -118,8 +119,8 @@ std::vector<ChainCase> chainTable()
     };
 }
 
-/** A node graph with settings under which every node changes its input and no two neighbouring
-    nodes of any chain commute. */
+/** A node graph with settings under which every node changes its input and the nodes of a chain
+    do not commute with their neighbours. */
 struct SetGraph
 {
     SetGraph()
