@@ -306,14 +306,27 @@ bool ClapPluginWrapper::init()
     if (hostTrackInfo == nullptr)
         hostTrackInfo = hostExtension<clap_host_track_info_t> (CLAP_EXT_TRACK_INFO_COMPAT);
 
-    // JUCE's timers, asynchronous updates and window events all arrive through its message
-    // queue: the host's timer on its main thread is what keeps that queue moving.
-    if (hostTimers != nullptr && hostTimers->register_timer != nullptr)
-        if (! hostTimers->register_timer (&host, messageLoopPeriodMs, &messageLoopTimer))
-            messageLoopTimer = CLAP_INVALID_ID;
-
     trackInfoChanged();
+
+    // Many hosts read our extensions only once init has returned, and refuse a timer from a
+    // plug-in whose timer support they have not read yet: the timer is asked for from the first
+    // main-thread callback instead (or from an earlier activation, editor or state load).
+    if (host.request_callback != nullptr)
+        host.request_callback (&host);
+
     return true;
+}
+
+void ClapPluginWrapper::startMessageLoopTimer()
+{
+    // JUCE's timers, asynchronous updates and window events all arrive through its message
+    // queue: the host's timer on its main thread is what keeps that queue moving. A host that
+    // refused it once may take it at a later main-thread call.
+    if (messageLoopTimer != CLAP_INVALID_ID || hostTimers == nullptr || hostTimers->register_timer == nullptr)
+        return;
+
+    if (! hostTimers->register_timer (&host, messageLoopPeriodMs, &messageLoopTimer))
+        messageLoopTimer = CLAP_INVALID_ID;
 }
 
 bool ClapPluginWrapper::activate (double newSampleRate, uint32_t, uint32_t maxFrames)
@@ -337,6 +350,9 @@ bool ClapPluginWrapper::activate (double newSampleRate, uint32_t, uint32_t maxFr
     processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
     processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
     isActive = true;
+
+    // A host that never answers request_callback still runs the processor's asynchronous work.
+    startMessageLoopTimer();
     return true;
 }
 
@@ -386,6 +402,7 @@ const void* ClapPluginWrapper::getExtension (const char* id) const
 
 void ClapPluginWrapper::onMainThread()
 {
+    startMessageLoopTimer();
     pumpMessageLoop();
 }
 
@@ -566,6 +583,9 @@ bool ClapPluginWrapper::loadState (const clap_istream_t& stream)
         const juce::ScopedValueSetter<bool> loading (loadingState, true);
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
+
+    // What a restored state sets off asynchronously needs the message loop, with audio stopped too.
+    startMessageLoopTimer();
 
     if (hostParams != nullptr)
         hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
@@ -1036,6 +1056,9 @@ bool ClapPluginWrapper::guiCreate (const char* api, bool isFloating)
 
     window->setHostScale (guiScale);
     editorWindow = std::move (window);
+
+    // An editor's timers, repaints and window events stop without the message loop.
+    startMessageLoopTimer();
     return true;
 }
 

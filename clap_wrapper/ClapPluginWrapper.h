@@ -28,9 +28,10 @@ class ClapEditorWindow;
 
 /** One CLAP plug-in instance around a juce::AudioProcessor: answers the host's calls through
     the processor's ordinary interface (buses, prepare, process, state, editor, parameters),
-    drives JUCE's message loop from the host's timer and sends the editor's gestures back to
-    the host. Main-thread calls run on the host's main thread, which becomes JUCE's message
-    thread; audio-thread calls neither allocate nor lock. */
+    drives JUCE's message loop from the host's timer (asked for after init, once the host has
+    read our extensions) and sends the editor's gestures back to the host. Main-thread calls
+    run on the host's main thread, which becomes JUCE's message thread; audio-thread calls
+    neither allocate nor lock. */
 class ClapPluginWrapper final : private juce::AudioProcessorListener
 {
 public:
@@ -127,6 +128,7 @@ private:
     bool processAudio (const clap_process_t& process, juce::AudioBuffer<SampleType>& scratch,
                        std::vector<SampleType*>& channels, bool use64) noexcept;
     void sendMidiToHost (const clap_output_events_t& out, uint32_t numFrames) noexcept;
+    void startMessageLoopTimer();
     void pumpMessageLoop();
     void notifyParameterListeners();
     void sendToHost (ClapHostEventQueue::Kind kind, int parameterIndex, double value);

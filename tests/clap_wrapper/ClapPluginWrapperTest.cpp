@@ -648,6 +648,112 @@ TEST_F (ClapWrapperWithProbeEditor, EmbedsTheFixedSizeEditorAndRunsJucesMessageL
     XCloseDisplay (display);
 }
 
+//==============================================================================
+namespace
+{
+/** A first main-thread call after init that starts the timer JUCE's message loop runs from. */
+struct TimerTrigger
+{
+    const char* name;
+    bool needsDisplay;
+    void (*call) (ClapHost& host);
+};
+
+void loadProbeState (ClapHost& host)
+{
+    ByteSource source ("abc");
+    EXPECT_TRUE (host.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (host.plugin(), &source.stream));
+}
+
+class ClapWrapperMessageLoopTimer : public ClapWrapperWithProbe, public ::testing::WithParamInterface<TimerTrigger>
+{
+protected:
+    ClapWrapperMessageLoopTimer() : ClapWrapperWithProbe (true) {}
+};
+} // namespace
+
+// A host may read the extensions only after init returns and may never answer request_callback:
+// the timer comes from whichever main-thread call is first after init, and only once.
+TEST_P (ClapWrapperMessageLoopTimer, IsRegisteredOnceFromTheFirstMainThreadCallAfterInit)
+{
+    ASSERT_NE (probe, nullptr);
+    if (GetParam().needsDisplay && std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    EXPECT_TRUE (host.timers.empty()) << "nothing is asked of the host's timers from init";
+
+    GetParam().call (host);
+    EXPECT_EQ (host.timers.size(), 1u) << GetParam().name;
+
+    bool ran = false;
+    juce::MessageManager::callAsync ([&ran] { ran = true; });
+    for (int round = 0; round < 100 && ! ran; ++round)
+        host.runMainThread();
+    EXPECT_TRUE (ran) << "JUCE's message queue runs from then on";
+
+    host.runMainThread (2);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+    loadProbeState (host);
+    EXPECT_EQ (host.timers.size(), 1u) << "every later main-thread call keeps the one timer";
+
+    if (const auto* gui = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI); gui != nullptr && GetParam().needsDisplay)
+        gui->destroy (host.plugin());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Triggers, ClapWrapperMessageLoopTimer,
+    ::testing::Values (TimerTrigger { "hostMainThreadLoop", false, [] (ClapHost& h) { h.runMainThread(); } },
+                       TimerTrigger { "activation", false, [] (ClapHost& h) { EXPECT_TRUE (h.start (sampleRate, blockSize)); } },
+                       TimerTrigger { "stateLoad", false, loadProbeState },
+                       TimerTrigger { "editor", true, [] (ClapHost& h) {
+                                         const auto* gui = h.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+                                         EXPECT_TRUE (gui != nullptr && gui->create (h.plugin(), CLAP_WINDOW_API_X11, false));
+                                     } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+/** What reached a processor that is gone with its plug-in. */
+struct LifeCounts
+{
+    int prepares = 0;
+    int releases = 0;
+    int deletions = 0;
+};
+
+class CountingProbe : public ProbeProcessor
+{
+public:
+    explicit CountingProbe (LifeCounts& countsIn) : counts (countsIn) {}
+    ~CountingProbe() override { ++counts.deletions; }
+    void prepareToPlay (double, int) override { ++counts.prepares; }
+    void releaseResources() override { ++counts.releases; }
+
+private:
+    LifeCounts& counts;
+};
+} // namespace
+
+// After a failed activate a host destroys the plug-in without deactivating it.
+TEST (ClapWrapperLifecycle, DestroyAfterAFailedActivationReleasesNothing)
+{
+    LifeCounts counts;
+    {
+        ClapHost host ([&counts] (const clap_host_t& clapHost) {
+            return exl::ClapPluginWrapper::Create (probeDescriptor, clapHost, [&counts] {
+                return std::unique_ptr<juce::AudioProcessor> (std::make_unique<CountingProbe> (counts));
+            });
+        });
+        ASSERT_NE (host.plugin(), nullptr);
+        EXPECT_FALSE (host.start (sampleRate, 0)) << "no block size, no activation";
+        EXPECT_FALSE (host.start (0.0, blockSize)) << "no sample rate, no activation";
+    }
+
+    EXPECT_EQ (counts.prepares, 0);
+    EXPECT_EQ (counts.releases, 0) << "nothing was prepared";
+    EXPECT_EQ (counts.deletions, 1);
+}
+
 TEST_F (ClapWrapperWithProbe, RefusesTextsAndValuesThatAreNoNumber)
 {
     ASSERT_NE (probe, nullptr);

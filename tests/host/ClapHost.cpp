@@ -1,6 +1,6 @@
 #include "host/ClapHost.h"
 
-#include <clap/ext/latency.h>
+#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
@@ -12,11 +12,6 @@ namespace clap_test
 {
 namespace
 {
-ClapHost& hostOf (const clap_host_t* host)
-{
-    return *static_cast<ClapHost*> (host->host_data);
-}
-
 constexpr uint32_t maxChannels = 8;
 } // namespace
 
@@ -133,88 +128,221 @@ clap_id parameterIdFor (const std::string& idText)
 }
 
 //==============================================================================
-namespace
+struct ClapHost::Callbacks
 {
-const clap_host_params_t hostParams {
-    [] (const clap_host_t* h, clap_param_rescan_flags flags) {
-        ++hostOf (h).paramRescans;
-        hostOf (h).lastRescanFlags = flags;
-    },
-    [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
-    [] (const clap_host_t* h) { ++hostOf (h).flushRequests; },
-};
+    static ClapHost& from (const clap_host_t* h) { return *static_cast<ClapHost*> (h->host_data); }
 
-const clap_host_state_t hostState { [] (const clap_host_t* h) { ++hostOf (h).dirtyMarks; } };
+    static const void* getExtension (const clap_host_t* h, const char* id)
+    {
+        from (h).expectCreated ("clap_host.get_extension");
 
-const clap_host_latency_t hostLatency { [] (const clap_host_t*) {} };
+        if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &params;
+        if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &state;
+        if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latency;
+        if (std::strcmp (id, CLAP_EXT_GUI) == 0) return &gui;
+        if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
+        return nullptr;
+    }
 
-const clap_host_gui_t hostGui {
-    [] (const clap_host_t*) {},
-    [] (const clap_host_t* h, uint32_t, uint32_t) {
-        ++hostOf (h).resizeRequests;
+    static void requestRestart (const clap_host_t* h)
+    {
+        from (h).expectCreated ("clap_host.request_restart");
+        ++from (h).restartRequests;
+    }
+
+    static void requestProcess (const clap_host_t* h) { from (h).expectCreated ("clap_host.request_process"); }
+
+    static void requestCallback (const clap_host_t* h)
+    {
+        from (h).expectCreated ("clap_host.request_callback");
+        ++from (h).callbackRequests;
+    }
+
+    //==============================================================================
+    static void paramsRescan (const clap_host_t* h, clap_param_rescan_flags flags)
+    {
+        auto& self = from (h);
+        self.expectMainThread ("clap_host_params.rescan");
+        self.expectExtensionRead ("clap_host_params.rescan", self.read.params, CLAP_EXT_PARAMS);
+        if ((flags & CLAP_PARAM_RESCAN_ALL) != 0)
+            self.expectInactive ("clap_host_params.rescan (CLAP_PARAM_RESCAN_ALL)", "request_restart");
+
+        ++self.paramRescans;
+        self.lastRescanFlags = flags;
+    }
+
+    static void paramsClear (const clap_host_t* h, clap_id, clap_param_clear_flags)
+    {
+        auto& self = from (h);
+        self.expectMainThread ("clap_host_params.clear");
+        self.expectExtensionRead ("clap_host_params.clear", self.read.params, CLAP_EXT_PARAMS);
+    }
+
+    static void paramsRequestFlush (const clap_host_t* h)
+    {
+        auto& self = from (h);
+        self.expectNotAudioThread ("clap_host_params.request_flush");
+        self.expectExtensionRead ("clap_host_params.request_flush", self.read.params, CLAP_EXT_PARAMS);
+        ++self.flushRequests;
+    }
+
+    static void stateMarkDirty (const clap_host_t* h)
+    {
+        auto& self = from (h);
+        self.expectMainThread ("clap_host_state.mark_dirty");
+        self.expectExtensionRead ("clap_host_state.mark_dirty", self.read.state, CLAP_EXT_STATE);
+        ++self.dirtyMarks;
+    }
+
+    static void latencyChanged (const clap_host_t* h)
+    {
+        auto& self = from (h);
+        self.expectMainThread ("clap_host_latency.changed");
+        self.expectExtensionRead ("clap_host_latency.changed", self.read.latency, CLAP_EXT_LATENCY);
+        self.expectInactive ("clap_host_latency.changed", "request_restart");
+    }
+
+    static void guiCall (const clap_host_t* h, const char* call)
+    {
+        from (h).expectExtensionRead (call, from (h).read.gui, CLAP_EXT_GUI);
+    }
+
+    static bool registerTimer (const clap_host_t* h, uint32_t periodMs, clap_id* timerId)
+    {
+        auto& self = from (h);
+        self.expectMainThread ("clap_host_timer_support.register_timer");
+        self.expectExtensionRead ("clap_host_timer_support.register_timer", self.read.timerSupport, CLAP_EXT_TIMER_SUPPORT);
+
+        auto& registered = self.timers;
+        *timerId = registered.empty() ? 1 : registered.rbegin()->first + 1;
+        registered[*timerId] = periodMs;
         return true;
-    },
-    [] (const clap_host_t*) { return false; },
-    [] (const clap_host_t*) { return false; },
-    [] (const clap_host_t*, bool) {},
+    }
+
+    static bool unregisterTimer (const clap_host_t* h, clap_id timerId)
+    {
+        auto& self = from (h);
+        self.expectMainThread ("clap_host_timer_support.unregister_timer");
+        return self.timers.erase (timerId) > 0;
+    }
+
+    static constexpr clap_host_params_t params { paramsRescan, paramsClear, paramsRequestFlush };
+    static constexpr clap_host_state_t state { stateMarkDirty };
+    static constexpr clap_host_latency_t latency { latencyChanged };
+    static constexpr clap_host_timer_support_t timerSupport { registerTimer, unregisterTimer };
+    static constexpr clap_host_gui_t gui {
+        [] (const clap_host_t* h) { guiCall (h, "clap_host_gui.resize_hints_changed"); },
+        [] (const clap_host_t* h, uint32_t, uint32_t) {
+            guiCall (h, "clap_host_gui.request_resize");
+            ++from (h).resizeRequests;
+            return true;
+        },
+        [] (const clap_host_t* h) {
+            guiCall (h, "clap_host_gui.request_show");
+            return false;
+        },
+        [] (const clap_host_t* h) {
+            guiCall (h, "clap_host_gui.request_hide");
+            return false;
+        },
+        [] (const clap_host_t* h, bool) { guiCall (h, "clap_host_gui.closed"); },
+    };
 };
-} // namespace
+
+//==============================================================================
+void ClapHost::expectCreated (const char* call) const
+{
+    if (stage == Stage::creating)
+        ADD_FAILURE() << "the plug-in called " << call << " from create_plugin, which must not use the host";
+}
+
+void ClapHost::expectMainThread (const char* call) const
+{
+    expectCreated (call);
+
+    if (std::this_thread::get_id() != mainThread)
+        ADD_FAILURE() << "the plug-in called " << call << " [main-thread] from another thread";
+    else if (inProcess)
+        ADD_FAILURE() << "the plug-in called " << call << " [main-thread] from process(), on the audio thread";
+}
+
+void ClapHost::expectNotAudioThread (const char* call) const
+{
+    expectCreated (call);
+
+    if (inProcess)
+        ADD_FAILURE() << "the plug-in called " << call << " [!audio-thread] from process()";
+}
+
+void ClapHost::expectExtensionRead (const char* call, const void* extension, const char* extensionId) const
+{
+    if (stage != Stage::ready)
+        ADD_FAILURE() << "the plug-in called " << call << " before init returned, when the host had not read its "
+                      << extensionId << " extension yet";
+    else if (extension == nullptr)
+        ADD_FAILURE() << "the plug-in called " << call << " without offering the " << extensionId << " extension";
+}
+
+void ClapHost::expectInactive (const char* call, const char* instead) const
+{
+    if (isActive)
+        ADD_FAILURE() << "the plug-in called " << call << " while active (it must call " << instead << ")";
+}
 
 ClapHost::ClapHost (const ClapModule& module, const char* pluginId)
 {
     setUpHost();
-
-    if (const auto* factory = module.factory())
-        instance = factory->create_plugin (factory, &host, pluginId);
-
-    initialise();
+    create ([&module, pluginId, this]() -> const clap_plugin_t* {
+        const auto* factory = module.factory();
+        return factory != nullptr ? factory->create_plugin (factory, &host, pluginId) : nullptr;
+    });
 }
 
 ClapHost::ClapHost (const PluginMaker& makePlugin)
 {
     setUpHost();
-    instance = makePlugin (host);
-    initialise();
+    create ([&makePlugin, this] { return makePlugin (host); });
 }
 
 void ClapHost::setUpHost()
 {
+    mainThread = std::this_thread::get_id();
     host.clap_version = CLAP_VERSION;
     host.host_data = this;
     host.name = "Tollomar test host";
     host.vendor = "Quon Audio";
     host.url = "https://quon.audio";
     host.version = "1.0.0";
-    host.get_extension = [] (const clap_host_t*, const char* id) -> const void* {
-        static const clap_host_timer_support_t timerSupport {
-            [] (const clap_host_t* h, uint32_t periodMs, clap_id* timerId) {
-                auto& registered = hostOf (h).timers;
-                *timerId = registered.empty() ? 1 : registered.rbegin()->first + 1;
-                registered[*timerId] = periodMs;
-                return true;
-            },
-            [] (const clap_host_t* h, clap_id timerId) { return hostOf (h).timers.erase (timerId) > 0; },
-        };
-
-        if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &hostParams;
-        if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &hostState;
-        if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &hostLatency;
-        if (std::strcmp (id, CLAP_EXT_GUI) == 0) return &hostGui;
-        if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
-        return nullptr;
-    };
-    host.request_restart = [] (const clap_host_t* h) { ++hostOf (h).restartRequests; };
-    host.request_process = [] (const clap_host_t*) {};
-    host.request_callback = [] (const clap_host_t* h) { ++hostOf (h).callbackRequests; };
+    host.get_extension = Callbacks::getExtension;
+    host.request_restart = Callbacks::requestRestart;
+    host.request_process = Callbacks::requestProcess;
+    host.request_callback = Callbacks::requestCallback;
 }
 
-void ClapHost::initialise()
+void ClapHost::create (const std::function<const clap_plugin_t*()>& makePlugin)
 {
-    if (instance != nullptr && ! instance->init (instance))
+    stage = Stage::creating;
+    instance = makePlugin();
+    if (instance == nullptr)
+        return;
+
+    stage = Stage::initialising;
+    if (! instance->init (instance))
     {
         instance->destroy (instance);
         instance = nullptr;
+        return;
     }
+
+    // As hosts on the common helper classes do: every extension is read once, after init.
+    read.params = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    read.state = extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    read.latency = extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+    read.gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    read.timerSupport = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+    if (read.timerSupport != nullptr && read.timerSupport->on_timer == nullptr)
+        read.timerSupport = nullptr;
+    stage = Stage::ready;
 }
 
 ClapHost::~ClapHost()
@@ -224,6 +352,9 @@ ClapHost::~ClapHost()
 
     stop();
     instance->destroy (instance);
+
+    if (! timers.empty())
+        ADD_FAILURE() << "the plug-in left " << timers.size() << " timer(s) registered after destroy";
 }
 
 void ClapHost::runMainThread (int rounds)
@@ -232,8 +363,8 @@ void ClapHost::runMainThread (int rounds)
     {
         const auto current = timers;
         for (const auto& timer : current)
-            if (auto* timerSupport = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT))
-                timerSupport->on_timer (instance, timer.first);
+            if (read.timerSupport != nullptr)
+                read.timerSupport->on_timer (instance, timer.first);
 
         if (callbackRequests > 0)
         {
@@ -295,7 +426,10 @@ clap_process_status ClapHost::processBlock (std::vector<std::vector<SampleType>>
     block.out_events = out.list();
 
     steadyTime += block.frames_count;
-    return instance->process (instance, &block);
+    inProcess = true;
+    const auto status = instance->process (instance, &block);
+    inProcess = false;
+    return status;
 }
 
 clap_process_status ClapHost::process (std::vector<std::vector<float>>& channels, const InputEvents& in, OutputEvents& out)

@@ -1,11 +1,17 @@
 #pragma once
 
 // A small CLAP host for the tests: loads a module with dlopen, creates its plug-in and walks it
-// the way hosts do (main-thread calls and process() from the calling thread).
+// the way hosts do (main-thread calls and process() from the calling thread). It is as strict as
+// the hosts built on the common CLAP helper classes: it reads the plug-in's extensions only once
+// init has returned, and fails the running test when the plug-in calls the host against the
+// headers' rules (a host callback from create_plugin, a main-thread call from another thread or
+// from process(), a call that needs a plug-in extension before the host read it or when the
+// plug-in lacks it, latency changes or full rescans while active, timers left behind by destroy).
 
 #include <clap/entry.h>
 #include <clap/events.h>
 #include <clap/ext/gui.h>
+#include <clap/ext/latency.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 #include <clap/ext/timer-support.h>
@@ -19,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace clap_test
@@ -89,7 +96,8 @@ private:
 class ClapHost
 {
 public:
-    /** Creates and initialises the plug-in; plugin() is null when either failed. */
+    /** Creates and initialises the plug-in, then reads its extensions; plugin() is null when
+        creation or init failed. The constructing thread is the host's main thread. */
     ClapHost (const ClapModule& module, const char* pluginId);
 
     /** Makes the plug-in through a function instead of a module's factory. */
@@ -134,16 +142,48 @@ public:
     std::map<clap_id, uint32_t> timers; // id to period in ms
 
 private:
+    struct Callbacks;
+    friend struct Callbacks;
+
+    /** Where the plug-in is in its life, as the host sees it. */
+    enum class Stage
+    {
+        creating,     // inside create_plugin: no host callback is allowed
+        initialising, // inside init: the host has not read any plug-in extension yet
+        ready         // init returned and the extensions are read
+    };
+
+    /** The plug-in's extensions as the host read them after init; null when not offered. */
+    struct PluginExtensions
+    {
+        const clap_plugin_params_t* params = nullptr;
+        const clap_plugin_state_t* state = nullptr;
+        const clap_plugin_latency_t* latency = nullptr;
+        const clap_plugin_gui_t* gui = nullptr;
+        const clap_plugin_timer_support_t* timerSupport = nullptr;
+    };
+
+    /** Host-side checks of one callback; each failed rule fails the running test. */
+    void expectCreated (const char* call) const;
+    void expectMainThread (const char* call) const;
+    void expectNotAudioThread (const char* call) const;
+    void expectExtensionRead (const char* call, const void* extension, const char* extensionId) const;
+    void expectInactive (const char* call, const char* instead) const;
+
     void setUpHost();
-    void initialise();
+    void create (const std::function<const clap_plugin_t*()>& makePlugin);
 
     template <typename SampleType>
     clap_process_status processBlock (std::vector<std::vector<SampleType>>& channels, const InputEvents& in, OutputEvents& out);
 
     clap_host_t host {};
     const clap_plugin_t* instance = nullptr;
+    Stage stage = Stage::creating;
+    PluginExtensions read;
+    std::thread::id mainThread;
     bool isActive = false;
     bool isProcessing = false;
+    bool inProcess = false;
     int64_t steadyTime = 0;
 };
 

@@ -171,6 +171,10 @@ TEST (ClapEntry, CreatesOnlyItsOwnPluginId)
     ASSERT_NE (first.plugin(), nullptr);
     ASSERT_NE (second.plugin(), nullptr);
     EXPECT_NE (first.plugin(), second.plugin());
+
+    // The host reads the extensions after init; the timer is asked for from its main thread.
+    EXPECT_TRUE (first.timers.empty());
+    first.runMainThread();
     EXPECT_EQ (first.timers.size(), 1u) << "the JUCE message loop runs from one host timer";
 }
 
@@ -868,3 +872,106 @@ TEST (ClapGui, CreatesScalesEmbedsShowsAndDestroysTheEditor)
         XSync (parent.display, False);
     }
 }
+
+//==============================================================================
+enum class EditorOrder
+{
+    beforeActivation,
+    afterActivation
+};
+
+class ClapLifecycle : public ::testing::TestWithParam<EditorOrder>
+{
+};
+
+// The whole life of an instance in a host that reads the extensions after init, with the editor
+// opened on either side of activation; the host fails the test on any call against the rules.
+TEST_P (ClapLifecycle, LoadsActivatesProcessesShowsTheEditorAndUnloads)
+{
+    ParentWindow parent;
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    ClapHost host (module(), pluginId);
+    ASSERT_NE (host.plugin(), nullptr) << module().error();
+    host.runMainThread();
+    const auto* gui = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+
+    const auto openEditor = [&] {
+        ASSERT_TRUE (gui->is_api_supported (host.plugin(), CLAP_WINDOW_API_X11, false));
+        ASSERT_TRUE (gui->create (host.plugin(), CLAP_WINDOW_API_X11, false));
+        ASSERT_TRUE (gui->set_scale (host.plugin(), 1.0));
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent.window;
+        ASSERT_TRUE (gui->set_parent (host.plugin(), &window));
+        ASSERT_TRUE (gui->show (host.plugin()));
+    };
+
+    const auto processBlocks = [&] (int numBlocks) {
+        std::vector<std::vector<float>> channels (2, std::vector<float> (blockSize));
+        double energy = 0.0;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            Scenario::fill (channels, block);
+            InputEvents in;
+            OutputEvents out;
+            EXPECT_EQ (host.process (channels, in, out), CLAP_PROCESS_CONTINUE);
+            for (const auto& channel : channels)
+                for (const auto sample : channel)
+                    energy += static_cast<double> (sample) * sample;
+            XSync (parent.display, False);
+            host.runMainThread();
+        }
+        return energy;
+    };
+
+    if (GetParam() == EditorOrder::beforeActivation)
+        openEditor();
+
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+    EXPECT_GT (processBlocks (4), 0.0);
+
+    if (GetParam() == EditorOrder::afterActivation)
+        openEditor();
+
+    EXPECT_GT (processBlocks (8), 0.0) << "audio goes on with the editor open";
+    EXPECT_EQ (host.timers.size(), 1u) << "one timer runs the message loop, whatever asked for it first";
+
+    // The editor keeps the product's proportions at the host's scale of 1.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE (gui->get_size (host.plugin(), &width, &height));
+    EXPECT_NEAR (width * 520.0 / 1000.0, height, 1.0) << width << " x " << height;
+
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+    XQueryTree (parent.display, parent.window, &root, &parentOfParent, &children, &numChildren);
+    EXPECT_EQ (numChildren, 1u) << "the editor sits inside the host's window";
+    if (children != nullptr)
+        XFree (children);
+
+    EXPECT_TRUE (gui->hide (host.plugin()));
+    if (GetParam() == EditorOrder::beforeActivation)
+    {
+        host.stop();
+        gui->destroy (host.plugin());
+    }
+    else
+    {
+        gui->destroy (host.plugin());
+        host.stop();
+    }
+    XSync (parent.display, False);
+    host.runMainThread (2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Orders, ClapLifecycle,
+                          ::testing::Values (EditorOrder::beforeActivation, EditorOrder::afterActivation),
+                          [] (const auto& info) {
+                              return std::string (info.param == EditorOrder::beforeActivation ? "EditorBeforeActivation"
+                                                                                              : "EditorAfterActivation");
+                          });
