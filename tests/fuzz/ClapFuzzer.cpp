@@ -4,7 +4,9 @@
 // resets and restarts, and host faults (short events, streams that report more than they move).
 // Every output sample must be finite (separate output buffers start as NaN, so a sample left
 // unwritten shows), the input buffers must stay as they were, every value the plug-in reports
-// must be a normalised number, and a state the plug-in saves must load back to itself.
+// must be a normalised number, and a state the plug-in saves must load back to itself. The host
+// reads the plug-in's extensions only once init has returned: a host call that needs one of them
+// before then, or a timer left registered after destroy, is a fault too.
 //
 // Input format (little-endian; reading past the end gives zeros):
 //   byte     setup:  bits 0-2 sample rate, bit 3 64-bit buffers, bit 4 in-place buffers,
@@ -380,6 +382,9 @@ public:
     clap_track_info_t track {};
     bool callbackRequested = false;
     bool processing = false;
+    // Set once init has returned and the plug-in's extensions are read, as hosts on the common
+    // helper classes do: a host call that needs one of them before then is a fault.
+    bool extensionsRead = false;
 
 private:
     static FakeHost& from (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
@@ -403,6 +408,7 @@ private:
     {
         check (timerId != nullptr);
         auto& self = from (h);
+        check (self.extensionsRead);
         const auto id = static_cast<clap_id> (self.timers.size() + 1);
         self.timers[id] = periodMs;
         *timerId = id;
@@ -422,16 +428,22 @@ private:
     }
 
     static void requestCallback (const clap_host_t* h) { from (h).callbackRequested = true; }
+    static void requestFlush (const clap_host_t* h)
+    {
+        check (from (h).extensionsRead);
+        from (h).callbackRequested = true;
+    }
+    static void afterExtensionsRead (const clap_host_t* h) { check (from (h).extensionsRead); }
     static bool isMainThread (const clap_host_t* h) { return ! from (h).processing; }
     static bool isAudioThread (const clap_host_t* h) { return from (h).processing; }
 
     static constexpr clap_host_params_t params {
-        [] (const clap_host_t*, clap_param_rescan_flags) {},
-        [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
-        requestCallback,
+        [] (const clap_host_t* h, clap_param_rescan_flags) { afterExtensionsRead (h); },
+        [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { afterExtensionsRead (h); },
+        requestFlush,
     };
-    static constexpr clap_host_state_t state { [] (const clap_host_t*) {} };
-    static constexpr clap_host_latency_t latency { [] (const clap_host_t*) {} };
+    static constexpr clap_host_state_t state { afterExtensionsRead };
+    static constexpr clap_host_latency_t latency { afterExtensionsRead };
     static constexpr clap_host_timer_support_t timerSupport { registerTimer, unregisterTimer };
     static constexpr clap_host_thread_check_t threadCheck { isMainThread, isAudioThread };
     static constexpr clap_host_tail_t tail { [] (const clap_host_t*) {} };
@@ -465,6 +477,7 @@ public:
         tail = extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
         notePorts = extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
         check (params != nullptr && state != nullptr && ports != nullptr);
+        host.extensionsRead = true;
 
         const auto count = params->count (plugin);
         for (uint32_t i = 0; i < count; ++i)
@@ -490,6 +503,7 @@ public:
             plugin->deactivate (plugin);
 
         plugin->destroy (plugin);
+        check (host.timers.empty());
     }
 
     void run()
