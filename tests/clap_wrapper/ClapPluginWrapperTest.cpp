@@ -659,6 +659,11 @@ struct TimerTrigger
     void (*call) (ClapHost& host);
 };
 
+void PrintTo (const TimerTrigger& trigger, std::ostream* out)
+{
+    *out << trigger.name;
+}
+
 void loadProbeState (ClapHost& host)
 {
     ByteSource source ("abc");

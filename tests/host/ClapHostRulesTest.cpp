@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <thread>
 
 using namespace clap_test;
@@ -147,6 +148,11 @@ void requestCallback (FakePlugin& p)
 void readHostExtension (FakePlugin& p)
 {
     p.hostExtension<void> (CLAP_EXT_PARAMS);
+}
+
+void PrintTo (const RuleCase& rule, std::ostream* out)
+{
+    *out << rule.name;
 }
 
 class ClapHostRules : public ::testing::TestWithParam<RuleCase>

@@ -771,6 +771,19 @@ struct ParentWindow
         XCloseDisplay (display);
     }
 
+    /** The windows embedded in this one. */
+    unsigned int numChildren() const
+    {
+        Window root = 0;
+        Window parentOfParent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, window, &root, &parentOfParent, &children, &count);
+        if (children != nullptr)
+            XFree (children);
+        return count;
+    }
+
     Display* display = nullptr;
     Window window = 0;
 };
@@ -858,14 +871,7 @@ TEST (ClapGui, CreatesScalesEmbedsShowsAndDestroysTheEditor)
         }
 
         // The embedded window really is a child of the host's window.
-        Window root = 0;
-        Window parentOfParent = 0;
-        Window* children = nullptr;
-        unsigned int numChildren = 0;
-        XQueryTree (parent.display, parent.window, &root, &parentOfParent, &children, &numChildren);
-        EXPECT_GE (numChildren, 1u);
-        if (children != nullptr)
-            XFree (children);
+        EXPECT_GE (parent.numChildren(), 1u);
 
         EXPECT_TRUE (gui->hide (host.plugin()));
         gui->destroy (host.plugin());
@@ -945,14 +951,7 @@ TEST_P (ClapLifecycle, LoadsActivatesProcessesShowsTheEditorAndUnloads)
     ASSERT_TRUE (gui->get_size (host.plugin(), &width, &height));
     EXPECT_NEAR (width * 520.0 / 1000.0, height, 1.0) << width << " x " << height;
 
-    Window root = 0;
-    Window parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int numChildren = 0;
-    XQueryTree (parent.display, parent.window, &root, &parentOfParent, &children, &numChildren);
-    EXPECT_EQ (numChildren, 1u) << "the editor sits inside the host's window";
-    if (children != nullptr)
-        XFree (children);
+    EXPECT_EQ (parent.numChildren(), 1u) << "the editor sits inside the host's window";
 
     EXPECT_TRUE (gui->hide (host.plugin()));
     if (GetParam() == EditorOrder::beforeActivation)
