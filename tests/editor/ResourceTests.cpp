@@ -26,6 +26,69 @@ TEST (Resources, TypefaceLoadsAsBellotaText)
         EXPECT_GT (font.getStringWidthFloat (juce::String::charToString (character)), 0.0f) << (char) character;
 }
 
+/** The glyph a TrueType font's Unicode cmap (format 4, the one the typeface carries) gives a
+    character; 0 when it has none. Read from the file itself, because JUCE draws a character the
+    typeface lacks with a fallback typeface and so cannot tell. */
+uint32_t glyphForCharacter (const uint8_t* font, size_t size, uint32_t character)
+{
+    const auto read16 = [font, size] (size_t at) -> uint32_t { return at + 2 <= size ? (uint32_t) (font[at] << 8 | font[at + 1]) : 0u; };
+    const auto read32 = [&read16] (size_t at) { return read16 (at) << 16 | read16 (at + 2); };
+
+    size_t cmap = 0;
+    for (uint32_t table = 0; table < read16 (4) && cmap == 0; ++table)
+        if (read32 (12 + 16 * table) == 0x636d6170) // 'cmap'
+            cmap = read32 (12 + 16 * table + 8);
+
+    for (uint32_t encoding = 0; cmap != 0 && encoding < read16 (cmap + 2); ++encoding)
+    {
+        const auto record = cmap + 4 + 8 * encoding;
+        const auto subtable = cmap + read32 (record + 4);
+        if (read16 (record) != 3 || read16 (record + 2) != 1 || read16 (subtable) != 4)
+            continue;
+
+        const auto segmentsX2 = read16 (subtable + 6);
+        for (size_t segment = 0; segment < segmentsX2; segment += 2)
+        {
+            const auto end = read16 (subtable + 14 + segment);
+            const auto start = read16 (subtable + 16 + segmentsX2 + segment);
+            if (character > end || character < start)
+                continue;
+
+            const auto delta = read16 (subtable + 16 + 2 * segmentsX2 + segment);
+            const auto rangeAt = subtable + 16 + 3 * segmentsX2 + segment;
+            if (read16 (rangeAt) == 0)
+                return (character + delta) & 0xffff;
+
+            const auto glyph = read16 (rangeAt + read16 (rangeAt) + 2 * (character - start));
+            return glyph == 0 ? 0 : (glyph + delta) & 0xffff;
+        }
+    }
+    return 0;
+}
+
+// The published face's character sets, one or two characters of each: a text from outside the
+// product (a typed value, the system's names on the about panel) draws in the same face.
+TEST (Resources, TypefaceHasLatinLatinExtendedCyrillicAndVietnamese)
+{
+    const auto* font = reinterpret_cast<const uint8_t*> (BinaryData::BellotaTextRegular_ttf);
+    const auto size = (size_t) BinaryData::BellotaTextRegular_ttfSize;
+    const juce::Font drawn (juce::Typeface::createSystemTypefaceFor (font, size));
+
+    for (const uint32_t character : { 0x0041u, 0x00e9u, 0x20acu, 0x0141u, 0x0151u, 0x0416u, 0x2116u, 0x1ea1u, 0x20abu })
+    {
+        SCOPED_TRACE ("U+" + juce::String::toHexString ((int) character).toStdString());
+        EXPECT_NE (glyphForCharacter (font, size, character), 0u);
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (drawn, juce::String::charToString ((juce::juce_wchar) character), 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        EXPECT_FALSE (outline.isEmpty());
+    }
+
+    EXPECT_EQ (glyphForCharacter (font, size, 0x4e00), 0u) << "a character of no set has no glyph";
+}
+
 struct ArtworkCase
 {
     const char* data;
