@@ -116,13 +116,24 @@ TEST_F (ChoiceModelTest, AHostChangeIsFollowedAndWrittenBackOnce)
 TEST_F (ChoiceModelTest, ANonDiscreteParameterGivesAnEmptyErrorTree)
 {
     juce::AudioParameterFloat continuous (juce::ParameterID { "Mix", 1 }, "Mix", 0.0f, 1.0f, 0.5f);
-    exl::ChoiceParameterModel model (&continuous);
+    ModelWithSync pair (continuous);
+    const auto tree = pair.model.getTree();
+    const auto expectEmptyErrorTree = [&tree]
+    {
+        EXPECT_EQ (tree.getType().toString(), "Error");
+        EXPECT_EQ (tree.getNumChildren(), 0);
+        EXPECT_EQ (tree.getNumProperties(), 0);
+    };
+    expectEmptyErrorTree();
 
-    EXPECT_EQ (model.getTree().getType().toString(), "Error");
-    EXPECT_EQ (model.getTree().getNumChildren(), 0);
-    EXPECT_EQ (model.getTree().getNumProperties(), 0);
+    // A change from elsewhere, seen by the timer, selects nothing and writes nothing back.
     continuous.setValueNotifyingHost (1.0f);
-    model.timerCallback();
+    HostRecorder host (continuous);
+    pair.model.timerCallback();
+    pair.model.timerCallback();
+    expectEmptyErrorTree();
+    EXPECT_EQ (host.sequence(), "");
+    EXPECT_FLOAT_EQ (widgets_test::valueOf (continuous), 1.0f);
 }
 
 //==============================================================================

@@ -3,79 +3,24 @@
 #include "widgets/exl/MultiTooltip.h"
 #include "widgets/exl/PopupHost.h"
 
-#include "tests/widgets/WidgetTestSupport.h"
+#include "tests/widgets/PointerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <X11/Xlib.h>
+using pointer_test::Checks;
+using pointer_test::runFor;
+using pointer_test::runUndisturbed;
+using pointer_test::runUntil;
 
 namespace
 {
-bool haveDisplay()
-{
-    const auto* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != 0;
-}
+/** How long the pointer must rest on a widget before its tooltip opens, in ms. */
+constexpr double restTimeMs = 500.0;
 
-/** Runs the message loop for about the given time. */
-void runFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        widgets_test::runPendingMessages();
-        juce::Thread::sleep (2);
-    }
-}
-
-/** Runs the message loop until the condition holds or a generous time-out passes. */
-template <typename Condition>
-bool runUntil (Condition condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        widgets_test::runPendingMessages();
-        juce::Thread::sleep (2);
-    }
-
-    return true;
-}
-
-/** Test programs run in parallel on one display share its pointer: take turns. */
-class PointerLock
-{
-public:
-    PointerLock() : fd (::open ("/tmp/tollomar-tests-pointer.lock", O_CREAT | O_RDWR, 0666))
-    {
-        if (fd >= 0)
-            ::flock (fd, LOCK_EX);
-    }
-
-    ~PointerLock()
-    {
-        if (fd >= 0)
-        {
-            ::flock (fd, LOCK_UN);
-            ::close (fd);
-        }
-    }
-
-private:
-    int fd;
-};
+/** How far a measured rest may stray from it: the message loop and the timer thread of a
+    loaded machine answer late, never early. */
+constexpr double restEarlyMs = 25.0;
+constexpr double restLateMs = 200.0;
 
 struct Window : juce::Component, exl::PopupHost
 {
@@ -89,198 +34,207 @@ struct Window : juce::Component, exl::PopupHost
     juce::Component target;
 };
 
-// Another test program's window on the same display can swallow the pointer's events; the
-// checks of such a run say nothing about the tooltip, so they are dropped and the test skipped.
-#define HOVER_CHECK(condition) \
-    if ((condition) || interfered) {} else ADD_FAILURE() << #condition << " "
-
-struct HoverTooltipTest : ::testing::Test
+/** One attempt: a window with a tooltip on its target, and the display's pointer over it. */
+struct HoverScene
 {
-    void SetUp() override
+    HoverScene()
     {
-        if (! haveDisplay())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-
-        pointerLock = std::make_unique<PointerLock>();
-
-        // The server may be busy with other test programs' connections: try a few times.
-        for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt)
-        {
-            display = XOpenDisplay (nullptr);
-            if (display == nullptr)
-                juce::Thread::sleep (20);
-        }
-
-        if (display == nullptr)
-            GTEST_SKIP() << "cannot open a second connection to the display";
-
-        // Keep the real pointer away from the window so that only our events count.
-        warpPointer ({ 1200, 1000 });
-        window = std::make_unique<Window>();
-        window->setTopLeftPosition (0, 0);
-        window->addMouseListener (&recorder, true);
-        window->addToDesktop (0);
-        window->setVisible (true);
-        runFor (50);
-        tooltips = std::make_unique<exl::MultiTooltip>();
-        tooltips->add (window->target, "Gain");
-
+        tooltips->add (window.target, "Gain");
         // The pointer source sends no move for a position it already had: start elsewhere.
-        pointer (390, 290);
+        pointer.moveTo (outside);
     }
 
-    void TearDown() override
+    bool shown() const { return window.getNumPopups() > 0; }
+
+    /** Waits for the tooltip; returns the time from the last move to its opening, in ms, or a
+        negative number when it never opened. */
+    double waitForTooltip()
     {
-        if (interfered)
-            std::cerr << "[ warning ] pointer events went to another window; hover checks dropped\n";
-
-        tooltips.reset();
-        window.reset();
-        runFor (20);
-
-        if (display != nullptr)
-            XCloseDisplay (display);
-
-        pointerLock.reset();
+        if (! runUntil ([this] { return shown(); }))
+            return -1.0;
+        return juce::Time::getMillisecondCounterHiRes() - pointer.lastMoveMs();
     }
 
-    // Moves the real pointer (hover asks for its live position), waits for the display
-    // server's echo of the move so that it cannot arrive out of order later, then hands the
-    // window the event itself (a no-op when the echo already did it).
-    void pointer (float x, float y, int buttons = 0)
+    /** Whether the tooltip stays away for longer than the rest time after the last move. */
+    bool staysHidden()
     {
-        const auto screen = window->localPointToGlobal (juce::Point<int> ((int) x, (int) y));
-
-        if (buttons == 0 && juce::Desktop::getMousePosition() != screen)
-        {
-            recorder.last = {};
-            warpPointer (screen);
-            if (! runUntil ([&] { return recorder.last == screen.toFloat(); }, 1000))
-                interfered = true; // another program's window took the pointer's events
-        }
-
-        if (auto* peer = window->getPeer())
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { x, y },
-                                    juce::ModifierKeys (buttons), juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        runFor ((int) (restTimeMs + restLateMs));
+        return ! shown();
     }
 
-    // Through a connection of our own, flushed at once: the server then sends the window its
-    // motion event straight away.
-    void warpPointer (juce::Point<int> screen)
-    {
-        XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, screen.x, screen.y);
-        XSync (display, False);
-    }
+    static constexpr juce::Point<int> onTarget { 150, 115 };
+    static constexpr juce::Point<int> outside { 350, 250 };
 
-    Display* display = nullptr;
-    bool interfered = false;
-
-    struct Recorder : juce::MouseListener
-    {
-        void mouseMove (const juce::MouseEvent& e) override { last = e.getScreenPosition().toFloat(); }
-        void mouseEnter (const juce::MouseEvent& e) override { last = e.getScreenPosition().toFloat(); }
-        juce::Point<float> last;
-    } recorder;
-
-    bool shown() const { return window->getNumPopups() > 0; }
-
-    // On a loaded machine the loop may overrun; "not yet" is only meaningful while less than
-    // the rest time has passed since the last move.
-    void expectNotShownYet (juce::uint32 lastMoveMs, const char* where)
-    {
-        const auto shownNow = shown();
-        if (juce::Time::getMillisecondCounter() - lastMoveMs < (juce::uint32) exl::MouseHoverTooltip::restTimeMs - 50)
-        {
-            HOVER_CHECK (! shownNow) << where;
-        }
-    }
-
-    std::unique_ptr<PointerLock> pointerLock;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<exl::MultiTooltip> tooltips;
+    Window window;
+    pointer_test::Pointer pointer { window };
+    std::unique_ptr<exl::MultiTooltip> tooltips = std::make_unique<exl::MultiTooltip>();
 };
+
+juce::String restText (double measuredMs)
+{
+    return "opened " + juce::String (measuredMs, 1) + " ms after the last move, not "
+           + juce::String (restTimeMs) + " ms";
+}
+
+bool restTimeIsRight (double measuredMs)
+{
+    return measuredMs >= restTimeMs - restEarlyMs && measuredMs <= restTimeMs + restLateMs;
+}
 } // namespace
 
-TEST_F (HoverTooltipTest, OpensBelowTheTargetAfterHalfASecondOfRestAndNotBefore)
+TEST (HoverTooltip, OpensBelowTheTargetHalfASecondAfterThePointerCameToRest)
 {
-    pointer (150, 115);
-    const auto moved = juce::Time::getMillisecondCounter();
-    runFor (300);
-    expectNotShownYet (moved, "after 300 ms");
-
-    if (! runUntil ([this] { return shown(); })) { HOVER_CHECK (false) << "never shown"; return; }
-
-    auto* content = window->getContentComponent (1);
-    ASSERT_NE (content, nullptr);
-    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (75, 130, 150, 40));
-}
-
-TEST_F (HoverTooltipTest, EveryMoveRestartsTheCountdown)
-{
-    for (int i = 0; i < 4; ++i)
+    runUndisturbed ([] (Checks& check)
     {
-        pointer (120.0f + (float) i * 10.0f, 115);
-        const auto moved = juce::Time::getMillisecondCounter();
-        runFor (300);
-        expectNotShownYet (moved, "between moves");
-    }
+        HoverScene scene;
+        scene.pointer.moveTo (HoverScene::onTarget);
+        const auto rest = scene.waitForTooltip();
 
-    HOVER_CHECK (runUntil ([this] { return shown(); }));
+        if (check.expect (rest >= 0.0, "never shown"))
+        {
+            check.expect (restTimeIsRight (rest), restText (rest));
+            auto* content = scene.window.getContentComponent (1);
+            check.expect (content != nullptr && content->getBounds() == juce::Rectangle<int> (75, 130, 150, 40),
+                          "not a 150 x 40 popup centred below the target");
+        }
+
+        return scene.pointer.wasDisturbed();
+    });
 }
 
-TEST_F (HoverTooltipTest, APressSuppressesItUntilThePointerLeavesAndReturns)
+TEST (HoverTooltip, EveryMoveRestartsTheCountdown)
 {
-    pointer (150, 115);
-    pointer (150, 115, juce::ModifierKeys::leftButtonModifier);
-    pointer (150, 115);
-    runFor (800);
-    HOVER_CHECK (! shown());
+    runUndisturbed ([] (Checks& check)
+    {
+        HoverScene scene;
 
-    pointer (350, 250); // leave
-    pointer (150, 115); // come back and rest
-    HOVER_CHECK (runUntil ([this] { return shown(); }));
+        for (int i = 0; i < 4; ++i)
+        {
+            scene.pointer.moveTo ({ 120 + i * 10, 115 });
+            const auto moved = scene.pointer.lastMoveMs();
+            runFor (300);
+            // Only meaningful while less than the rest time has passed since the move.
+            if (juce::Time::getMillisecondCounterHiRes() - moved < restTimeMs - restEarlyMs)
+                check.expect (! scene.shown(), "shown between moves " + juce::String (i));
+        }
+
+        const auto rest = scene.waitForTooltip();
+        check.expect (rest >= 0.0 && restTimeIsRight (rest), restText (rest));
+        return scene.pointer.wasDisturbed();
+    });
 }
 
-TEST_F (HoverTooltipTest, LeavingBeforeTheTimeShowsNothing)
+namespace
 {
-    pointer (150, 115);
-    pointer (350, 250);
-    runFor (800);
-    HOVER_CHECK (! shown());
+struct DisarmCase
+{
+    const char* name;
+    bool wheel;
+};
+
+struct Disarming : ::testing::TestWithParam<DisarmCase> {};
+} // namespace
+
+TEST_P (Disarming, SuppressesTheTooltipUntilThePointerLeavesAndReturns)
+{
+    const auto wheel = GetParam().wheel;
+
+    runUndisturbed ([wheel] (Checks& check)
+    {
+        HoverScene scene;
+        scene.pointer.moveTo (HoverScene::onTarget);
+
+        if (wheel)
+        {
+            scene.pointer.wheel (HoverScene::onTarget);
+        }
+        else
+        {
+            scene.pointer.press (HoverScene::onTarget);
+            scene.pointer.release (HoverScene::onTarget);
+        }
+
+        scene.pointer.moveTo ({ 160, 115 }); // still on the target: the countdown restarts
+        check.expect (scene.staysHidden(), "shown although disarmed");
+
+        scene.pointer.moveTo (HoverScene::outside); // leaving re-arms it
+        scene.pointer.moveTo (HoverScene::onTarget);
+        const auto rest = scene.waitForTooltip();
+        check.expect (rest >= 0.0, "not shown again after the pointer left and came back");
+        return scene.pointer.wasDisturbed();
+    });
 }
 
-TEST_F (HoverTooltipTest, StaysWhileThePointerMovesOntoItAndClosesWhenItLeavesBoth)
+INSTANTIATE_TEST_SUITE_P (PressAndWheel, Disarming,
+                          ::testing::Values (DisarmCase { "press", false }, DisarmCase { "wheel", true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (HoverTooltip, LeavingBeforeTheTimeShowsNothing)
 {
-    pointer (150, 115);
-    if (! runUntil ([this] { return shown(); })) { HOVER_CHECK (false) << "never shown"; return; }
-
-    pointer (150, 150); // onto the tooltip, off the target
-    HOVER_CHECK (shown());
-
-    pointer (350, 250); // elsewhere in the window
-    HOVER_CHECK (! shown());
+    runUndisturbed ([] (Checks& check)
+    {
+        HoverScene scene;
+        scene.pointer.moveTo (HoverScene::onTarget);
+        scene.pointer.moveTo (HoverScene::outside);
+        check.expect (scene.staysHidden(), "shown after the pointer left");
+        return scene.pointer.wasDisturbed();
+    });
 }
 
-TEST_F (HoverTooltipTest, APressOutsideClosesIt)
+TEST (HoverTooltip, StaysOverItselfClosesWhenThePointerLeavesBothAndOpensAgainOnReturn)
 {
-    pointer (150, 115);
-    if (! runUntil ([this] { return shown(); })) { HOVER_CHECK (false) << "never shown"; return; }
+    runUndisturbed ([] (Checks& check)
+    {
+        HoverScene scene;
+        scene.pointer.moveTo (HoverScene::onTarget);
+        if (! check.expect (scene.waitForTooltip() >= 0.0, "never shown"))
+            return scene.pointer.wasDisturbed();
 
-    pointer (150, 115, juce::ModifierKeys::leftButtonModifier); // a press on the target itself
-    HOVER_CHECK (! shown());
-    pointer (150, 115);
+        scene.pointer.moveTo ({ 150, 150 }); // onto the tooltip, off the target
+        check.expect (scene.shown(), "closed when the pointer moved onto it");
+
+        scene.pointer.moveTo (HoverScene::outside); // elsewhere in the window
+        check.expect (! scene.shown(), "still open after the pointer left both");
+
+        // Showing disarmed it; the leave armed it again.
+        scene.pointer.moveTo (HoverScene::onTarget);
+        const auto rest = scene.waitForTooltip();
+        check.expect (rest >= 0.0 && restTimeIsRight (rest), "on return: " + restText (rest));
+        return scene.pointer.wasDisturbed();
+    });
 }
 
-TEST_F (HoverTooltipTest, DestroyingThePanelsTooltipsClosesTheirPopupThroughTheHost)
+TEST (HoverTooltip, APressOutsideItClosesIt)
 {
-    pointer (150, 115);
-    if (! runUntil ([this] { return shown(); })) { HOVER_CHECK (false) << "never shown"; return; }
+    runUndisturbed ([] (Checks& check)
+    {
+        HoverScene scene;
+        scene.pointer.moveTo (HoverScene::onTarget);
+        if (! check.expect (scene.waitForTooltip() >= 0.0, "never shown"))
+            return scene.pointer.wasDisturbed();
 
-    tooltips.reset();
-    HOVER_CHECK (shown()); // deferred
-    runFor (20);
-    HOVER_CHECK (! shown());
+        scene.pointer.press (HoverScene::onTarget); // a press on the target itself
+        check.expect (! scene.shown(), "still open after the press");
+        scene.pointer.release (HoverScene::onTarget);
+        return scene.pointer.wasDisturbed();
+    });
+}
+
+TEST (HoverTooltip, DestroyingThePanelsTooltipsClosesTheirPopupThroughTheHost)
+{
+    runUndisturbed ([] (Checks& check)
+    {
+        HoverScene scene;
+        scene.pointer.moveTo (HoverScene::onTarget);
+        if (! check.expect (scene.waitForTooltip() >= 0.0, "never shown"))
+            return scene.pointer.wasDisturbed();
+
+        scene.tooltips.reset();
+        check.expect (scene.shown(), "closed at once instead of on the message loop");
+        runFor (20);
+        check.expect (! scene.shown(), "still open after the message loop ran");
+        return scene.pointer.wasDisturbed();
+    });
 }
 
 TEST (HoverTooltipSize, IsAtLeast150ForShortTexts)

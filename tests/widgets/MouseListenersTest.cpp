@@ -4,9 +4,12 @@
 #include "widgets/exl/ParameterToggleButtonListener.h"
 #include "widgets/exl/RotaryParameterDragHandler.h"
 
+#include "tests/widgets/PointerTestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 using widgets_test::HostRecorder;
 using widgets_test::makeMouseEvent;
@@ -343,16 +346,200 @@ TEST (MouseClickListener, CallsOnlyForAReleaseInsideAnEnabledComponent)
     EXPECT_EQ (clicks.size(), 2u);
 }
 
-TEST (MouseClickListener, StopsListeningWhenDestroyed)
+//==============================================================================
+// The events below come from the display through the window's peer, as a user's would: they
+// land on the component under the pointer (a child) and reach the listeners registered on its
+// parents only if those were registered for nested children.
+namespace
 {
-    juce::Component button;
+/** A window with a widget whose child covers its left half, and a grandchild in that child. */
+struct WidgetWindow : juce::Component
+{
+    WidgetWindow()
     {
-        exl::MouseClickListener listener (button);
-        exl::MouseEventRepaint repaint (button);
+        setSize (400, 300);
+        addAndMakeVisible (holder);
+        holder.setBounds (getLocalBounds());
+        holder.addAndMakeVisible (widget);
+        widget.setBounds (100, 100, 100, 100);
+        widget.addAndMakeVisible (child);
+        child.setBounds (0, 0, 50, 100);
+        child.addAndMakeVisible (grandchild);
+        grandchild.setBounds (10, 10, 30, 30);
     }
-    // Nothing left registered: the component can be used and destroyed without dangling listeners.
-    juce::Component other;
-    button.addMouseListener (&other, false);
-    button.removeMouseListener (&other);
-    SUCCEED();
+
+    /** A point of a component, in window coordinates. */
+    juce::Point<int> at (juce::Component& c, int x, int y) { return getLocalPoint (&c, juce::Point<int> (x, y)); }
+
+    juce::Component holder, widget, child, grandchild;
+};
+
+bool unboundedMovementIsOn()
+{
+    return juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled();
 }
+} // namespace
+
+TEST (ListenersThroughChildren, ASliderIsDraggedFromItsChildWithUnboundedMovementUntilTheRelease)
+{
+    if (! pointer_test::haveDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    Parameters p;
+    WidgetWindow window;
+    exl::ParameterSliderListener<exl::RotaryParameterDragHandler<2>> listener (window.widget, &p.knob);
+    HostRecorder host (p.knob);
+    pointer_test::Pointer pointer (window);
+    ASSERT_TRUE (window.getComponentAt (window.at (window.grandchild, 15, 25)) == &window.grandchild);
+
+    // The travel is that of the grandchild the events land on: max (250, 30) = 250 px.
+    pointer.press (window.at (window.grandchild, 15, 25));
+    EXPECT_EQ (host.sequence(), "b");
+    EXPECT_TRUE (unboundedMovementIsOn());
+    pointer.press (window.at (window.grandchild, 15, 0)); // 25 px up: +0.1
+    pointer.press (window.at (window.grandchild, 15, -25)); // past the grandchild's edge: +0.1
+    EXPECT_NEAR (valueOf (p.knob), 0.3f + 0.2f, 1.0e-5f);
+    EXPECT_TRUE (unboundedMovementIsOn());
+
+    pointer.release (window.at (window.grandchild, 15, -25));
+    EXPECT_EQ (host.sequence(), "b v v e");
+    EXPECT_FALSE (unboundedMovementIsOn());
+    EXPECT_FALSE (listener.isDragging());
+
+    // A new press starts from its own position, not from where the last drag ended.
+    host.clear();
+    pointer.press (window.at (window.widget, 25, 90));
+    pointer.press (window.at (window.widget, 25, 65));
+    pointer.release (window.at (window.widget, 25, 65));
+    EXPECT_NEAR (valueOf (p.knob), 0.6f, 1.0e-5f);
+    EXPECT_EQ (host.sequence(), "b v e");
+
+    // Other buttons drag nothing and leave the pointer as it is.
+    host.clear();
+    pointer.press (window.at (window.child, 25, 50), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FALSE (unboundedMovementIsOn());
+    pointer.press (window.at (window.child, 25, 20), juce::ModifierKeys::rightButtonModifier);
+    pointer.release (window.at (window.child, 25, 20));
+    EXPECT_EQ (host.sequence(), "");
+}
+
+TEST (ListenersThroughChildren, EveryMouseEventOnAChildRepaintsTheWholeWidget)
+{
+    if (! pointer_test::haveDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    WidgetWindow window;
+    exl::MouseEventRepaint repaintListener (window.widget);
+    pointer_test::Pointer pointer (window);
+    auto& repaints = widgets_test::RepaintRecorder::attachTo (window.holder);
+    const auto widgetArea = window.widget.getBounds();
+
+    struct Step
+    {
+        const char* event;
+        std::function<void()> send;
+    };
+
+    const auto onGrandchild = window.at (window.grandchild, 5, 5);
+    const auto onChild = window.at (window.child, 25, 80);
+    const auto outside = juce::Point<int> (350, 250);
+    const Step steps[] = {
+        { "enter", [&] { pointer.release (onGrandchild); } },
+        { "move", [&] { pointer.release (onChild); } },
+        { "press", [&] { pointer.press (onChild); } },
+        { "drag", [&] { pointer.press (onGrandchild); } },
+        { "release", [&] { pointer.release (onGrandchild); } },
+        { "wheel", [&] { pointer.wheel (onGrandchild); } },
+        { "exit", [&] { pointer.release (outside); } },
+    };
+
+    pointer.release (outside);
+    for (const auto& step : steps)
+    {
+        repaints.clear();
+        step.send();
+        EXPECT_TRUE (repaints.covers (widgetArea)) << step.event;
+    }
+}
+
+namespace
+{
+/** Stands where a destroyed listener was: any event that still reaches that address is heard. */
+struct Tripwire : juce::MouseListener
+{
+    void mouseMove (const juce::MouseEvent&) override { ++heard; }
+    void mouseEnter (const juce::MouseEvent&) override { ++heard; }
+    void mouseExit (const juce::MouseEvent&) override { ++heard; }
+    void mouseDown (const juce::MouseEvent&) override { ++heard; }
+    void mouseDrag (const juce::MouseEvent&) override { ++heard; }
+    void mouseUp (const juce::MouseEvent&) override { ++heard; }
+    void mouseDoubleClick (const juce::MouseEvent&) override { ++heard; }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++heard; }
+
+    int heard = 0;
+};
+
+struct DestroyedCase
+{
+    const char* name;
+    std::function<juce::MouseListener* (void* storage, juce::Component& widget, Parameters&)> create;
+    std::function<void (juce::MouseListener*)> destroy;
+};
+
+template <typename Listener>
+DestroyedCase destroyedCase (const char* name, std::function<Listener* (void*, juce::Component&, Parameters&)> create)
+{
+    return { name,
+             [create] (void* storage, juce::Component& widget, Parameters& p) -> juce::MouseListener* { return create (storage, widget, p); },
+             [] (juce::MouseListener* listener) { static_cast<Listener*> (listener)->~Listener(); } };
+}
+
+using SliderListener = exl::ParameterSliderListener<exl::RotaryParameterDragHandler<3>>;
+
+const DestroyedCase destroyedCases[] = {
+    destroyedCase<exl::MouseClickListener> ("clickListener", [] (void* storage, juce::Component& widget, Parameters&)
+                                            { return new (storage) exl::MouseClickListener (widget); }),
+    destroyedCase<exl::ParameterToggleButtonListener> ("toggleListener", [] (void* storage, juce::Component& widget, Parameters& p)
+                                                       { return new (storage) exl::ParameterToggleButtonListener (widget, &p.toggle); }),
+    destroyedCase<SliderListener> ("sliderListener", [] (void* storage, juce::Component& widget, Parameters& p)
+                                   { return new (storage) SliderListener (widget, &p.knob); }),
+};
+
+struct DestroyedListener : ::testing::TestWithParam<DestroyedCase> {};
+} // namespace
+
+TEST_P (DestroyedListener, HearsNothingOfTheEventsThatFollow)
+{
+    if (! pointer_test::haveDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    Parameters p;
+    WidgetWindow window;
+    pointer_test::Pointer pointer (window);
+    alignas (std::max_align_t) unsigned char storage[1024];
+    const auto onGrandchild = window.at (window.grandchild, 5, 5);
+
+    auto* listener = GetParam().create (storage, window.widget, p);
+    ASSERT_EQ (static_cast<void*> (listener), static_cast<void*> (storage));
+    ASSERT_LE (sizeof (Tripwire), sizeof (storage));
+    GetParam().destroy (listener);
+
+    // Were the listener still registered, the widget would send these events to this address.
+    auto* tripwire = new (storage) Tripwire();
+    ASSERT_EQ (static_cast<void*> (static_cast<juce::MouseListener*> (tripwire)), static_cast<void*> (storage));
+    Tripwire stillRegistered; // shows that the events do reach the widget's listeners
+    window.widget.addMouseListener (&stillRegistered, true);
+    pointer.release (onGrandchild);
+    pointer.press (onGrandchild);
+    pointer.press (window.at (window.widget, 80, 50));
+    pointer.release (window.at (window.widget, 80, 50));
+    pointer.wheel (onGrandchild);
+    pointer.release ({ 350, 250 });
+    EXPECT_EQ (tripwire->heard, 0);
+    EXPECT_GE (stillRegistered.heard, 6);
+    window.widget.removeMouseListener (&stillRegistered);
+    tripwire->~Tripwire();
+}
+
+INSTANTIATE_TEST_SUITE_P (Listeners, DestroyedListener, ::testing::ValuesIn (destroyedCases),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -3,6 +3,8 @@
 #include "widgets/exl/ToggleButtonVisualizer.h"
 #include "widgets/exl/UiIdentifiers.h"
 
+#include "tests/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -60,6 +62,29 @@ TEST (ValueVisualizer, StartsWithAnExistingValue)
     slider.setSize (10, 10);
     paintOnce (slider);
     EXPECT_EQ (slider.painted, (std::vector<float> { 0.4f }));
+}
+
+TEST (ValueVisualizer, AsksForARepaintOfItselfWheneverItsValueChanges)
+{
+    juce::ValueTree tree ("ParameterValuesModel");
+    juce::Component parent;
+    parent.setSize (200, 100);
+    parent.setVisible (true);
+    RecordingSlider slider (tree, valueId);
+    parent.addAndMakeVisible (slider);
+    slider.setBounds (20, 10, 40, 40);
+    auto& repaints = widgets_test::RepaintRecorder::attachTo (parent);
+
+    for (const auto& value : { juce::var (0.2), juce::var (0.9), juce::var ("0.1") })
+    {
+        repaints.clear();
+        tree.setProperty (valueId, value, nullptr);
+        EXPECT_TRUE (repaints.covers (slider.getBounds())) << value.toString();
+    }
+
+    repaints.clear();
+    tree.setProperty ("Other", 1.0, nullptr);
+    EXPECT_FALSE (repaints.any()); // another property is none of its business
 }
 
 namespace

@@ -143,4 +143,57 @@ inline juce::ModifierKeys withButton (int buttonFlags, int extraFlags = 0)
 {
     return juce::ModifierKeys (buttonFlags | extraFlags);
 }
+
+/** Records the areas that a component and everything inside it ask to have repainted, as the
+    window would receive them: it stands in as the component's cached image, which the framework
+    tells of every repaint that passes through. The component owns it (the framework deletes a
+    cached image with its component); make one with RepaintRecorder::attachTo. The component and
+    the children whose repaints are watched must be visible.
+*/
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    static RepaintRecorder& attachTo (juce::Component& component)
+    {
+        auto* recorder = new RepaintRecorder (component);
+        component.setCachedComponentImage (recorder);
+        recorder->clear();
+        return *recorder;
+    }
+
+    /** Whether the repaints asked for since the last clear cover the whole area (in the
+        recording component's coordinates). */
+    bool covers (juce::Rectangle<int> area) const
+    {
+        juce::RectangleList<int> asked;
+        for (const auto& r : areas)
+            asked.add (r);
+        return ! area.isEmpty() && asked.containsRectangle (area);
+    }
+
+    /** Whether anything at all was repainted since the last clear. */
+    bool any() const { return ! areas.empty(); }
+
+    void clear() { areas.clear(); }
+
+    std::vector<juce::Rectangle<int>> areas;
+
+private:
+    explicit RepaintRecorder (juce::Component& componentToWatch) : component (componentToWatch) {}
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.push_back (component.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& component;
+};
 } // namespace widgets_test
