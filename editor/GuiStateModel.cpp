@@ -8,14 +8,12 @@
 namespace
 {
 constexpr int settingsSaveDelayMs = 3000;
-constexpr int numOctaveChoices = 9;
-constexpr int numSemitoneChoices = 25;
 
-/** The choice index of a normalised value of a choice parameter with numChoices options. */
-int choiceIndex (const juce::var& value, int numChoices)
+/** The shift of a tracking shift parameter's normalised value, as the audio side maps it. */
+template <size_t numShifts>
+int shiftFor (const std::array<int, numShifts>& shifts, const juce::var& value)
 {
-    const auto index = (int) ((float) value * (float) numChoices);
-    return juce::jmin (index, numChoices - 1);
+    return tollomar::BandSplitterParameters::shiftForNormalisedChoice (shifts.data(), numShifts, (float) value);
 }
 
 float clampedPosition (float hz) { return juce::jlimit (0.0f, 1.0f, frequencyRange.convertTo0to1 (hz)); }
@@ -70,9 +68,9 @@ GuiStateModel::GuiStateModel (exl::ParameterValuesModel& parameterValues, Tollom
     addBandInput ("TrackingWidth", [this] (const juce::var& v)
                   { widthHz = tollomar::BandSplitterParameters::trackingRange.convertFrom0to1 ((float) v); });
     addBandInput ("TrackingOctaveShift", [this] (const juce::var& v)
-                  { octaveShift = choiceIndex (v, numOctaveChoices) - numOctaveChoices / 2; });
+                  { octaveShift = shiftFor (tollomar::BandSplitterParameters::octaveShifts, v); });
     addBandInput ("TrackingSemitoneShift", [this] (const juce::var& v)
-                  { semitoneShift = choiceIndex (v, numSemitoneChoices) - numSemitoneChoices / 2; });
+                  { semitoneShift = shiftFor (tollomar::BandSplitterParameters::semitoneShifts, v); });
 
     // A scale that is not a number (read as 0) or lies outside what the editor offers would
     // open an unusable window; such a file opens at 1 instead.

@@ -71,6 +71,13 @@ int BandSplitterParameters::shiftForChoice (const int* shifts, size_t numShifts,
     return shifts[index];
 }
 
+int BandSplitterParameters::shiftForNormalisedChoice (const int* shifts, size_t numShifts, float normalisedValue) noexcept
+{
+    jassert (numShifts > 0);
+    const auto lastIndex = (float) (numShifts - 1);
+    return shiftForChoice (shifts, numShifts, juce::jlimit (0.0f, 1.0f, normalisedValue) * lastIndex);
+}
+
 juce::Range<float> computeTrackingBand (const float& offsetHz,
                                         const float& widthHz,
                                         const bool& centered,

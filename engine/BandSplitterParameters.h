@@ -28,6 +28,11 @@ struct BandSplitterParameters
 
     /** The shift of a choice's plain value (its index, rounded and limited to the table). */
     static int shiftForChoice (const int* shifts, size_t numShifts, float choiceValue) noexcept;
+
+    /** The shift of a choice's normalised value 0..1, mapped onto the choice indices as the
+        parameter's own range does before its callback sees the value, so that a value between
+        two choices selects the shift that the audio side plays. */
+    static int shiftForNormalisedChoice (const int* shifts, size_t numShifts, float normalisedValue) noexcept;
 };
 
 /**
