@@ -206,28 +206,61 @@ TEST_F (FrontplateDrips, HangFromTheCentresOfTheXAndYKnobsNotTheirCaptions)
 
 struct PlateSizeCase
 {
+    const char* name;
     int width, height;
+    std::vector<juce::Point<int>> light; // inside the outline
+    std::vector<juce::Point<int>> black; // wholly outside it
 };
+
+void PrintTo (const PlateSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class FrontplateSizes : public ::testing::TestWithParam<PlateSizeCase> {};
 
 TEST_P (FrontplateSizes, PaintsLightInsideAndBlackOutsideAtAnySize)
 {
+    const auto& c = GetParam();
     Frontplate plate (nullptr, nullptr);
-    plate.setSize (GetParam().width, GetParam().height);
+    plate.setSize (c.width, c.height);
     const auto snapshot = plate.createComponentSnapshot (plate.getLocalBounds(), true, 1.0f);
-    if (GetParam().width < 100 || GetParam().height < 6)
-        return; // nothing to look at, but nothing may break either
 
-    const auto w = GetParam().width;
-    const auto h = GetParam().height;
-    EXPECT_EQ (snapshot.getPixelAt (w / 2, h / 2).getBrightness() > 0.2f, true);
-    EXPECT_EQ (snapshot.getPixelAt (w - 2, h - 2), juce::Colours::black); // outside the trapezoid's slanted side
+    for (const auto& p : c.light)
+        EXPECT_GT (snapshot.getPixelAt (p.x, p.y).getBrightness(), 0.2f) << p.toString();
+    for (const auto& p : c.black)
+        EXPECT_EQ (snapshot.getPixelAt (p.x, p.y), juce::Colours::black) << p.toString();
 }
 
+// At 1000 x 320 the bottom edge runs from 53 to 947 (one sixth of the height in from each side);
+// at 500 x 160 from 26 to 474. Below six units high the outline is a rectangle over the width.
 INSTANTIATE_TEST_SUITE_P (Sizes, FrontplateSizes,
-                          ::testing::Values (PlateSizeCase { 1000, 320 }, PlateSizeCase { 500, 160 }, PlateSizeCase { 1000, 5 },
-                                             PlateSizeCase { 3, 3 }, PlateSizeCase { 0, 0 }));
+                          ::testing::Values (PlateSizeCase { "logical", 1000, 320, { { 500, 160 }, { 100, 100 }, { 900, 300 } },
+                                                             { { 998, 318 }, { 1, 318 }, { 40, 318 } } },
+                                             PlateSizeCase { "half", 500, 160, { { 250, 80 }, { 50, 50 }, { 450, 150 } },
+                                                             { { 498, 158 }, { 1, 158 }, { 20, 158 } } },
+                                             PlateSizeCase { "flat", 1000, 5, { { 500, 2 }, { 40, 2 }, { 960, 2 } }, {} },
+                                             PlateSizeCase { "tiny", 3, 3, { { 1, 1 } }, {} }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (FrontplateWithoutSize, PaintsOnlyItsBlackMarginAroundItsPlace)
+{
+    Frontplate plate (nullptr, nullptr);
+    plate.setSize (0, 0);
+    EXPECT_FALSE (plate.createComponentSnapshot (plate.getLocalBounds(), true, 1.0f).isValid());
+
+    // The mask reaches 2 units beyond the component on every side: (-2, -2, 4, 4) around (0, 0).
+    juce::Image image (juce::Image::ARGB, 10, 10, true);
+    {
+        juce::Graphics g (image);
+        g.setOrigin ({ 5, 5 });
+        plate.paint (g);
+    }
+
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            const auto inMargin = x >= 3 && x < 7 && y >= 3 && y < 7;
+            EXPECT_EQ (image.getPixelAt (x, y), inMargin ? juce::Colours::black : juce::Colours::transparentBlack) << x << ", " << y;
+        }
+}
 
 TEST (FrontplateOutline, BelowSixPixelsHighIsARectangle)
 {

@@ -110,13 +110,18 @@ TEST_F (ClickedWidgets, ResetMenuOpensBelowTheSliderAndResetsInOneGesture)
     EXPECT_EQ (menu->getBounds(), juce::Rectangle<int> (80, 160, 100, 35));
     EXPECT_EQ (host.sequence(), ""); // a right click changes nothing by itself
 
-    // A second right click while the menu is open opens no second one.
-    mouse->click (slider, { 30, 30 }, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_LE (data.popupHost.getNumPopups(), 1);
-    if (openMenu() == nullptr)
-        mouse->click (slider, { 30, 30 }, juce::ModifierKeys::rightButtonModifier); // that press closed it: reopen
+    // A second right click while the menu is open opens no second one: its press, outside the
+    // menu, closes the menu at once, and its release opens a fresh one in the same place.
+    const auto firstId = slider.getResetMenuClient().getPopupId();
+    mouse->press (slider, { 30, 30 }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (data.popupHost.getNumPopups(), 0);
+    mouse->release (slider, { 30, 30 });
+    EXPECT_EQ (data.popupHost.getNumPopups(), 1);
+    EXPECT_FALSE (data.popupHost.exists (firstId));
+    EXPECT_GT (slider.getResetMenuClient().getPopupId(), firstId);
     menu = openMenu();
     ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->getBounds(), juce::Rectangle<int> (80, 160, 100, 35));
 
     host.clear();
     mouse->click (*menu, { 50, 17 }, juce::ModifierKeys::leftButtonModifier);

@@ -1,6 +1,10 @@
 #include "editor/Style.h"
 #include "widgets/MultiTooltip.h"
+#include "widgets/SmallSlider.h"
 #include "widgets/TollomarHoverTooltip.h"
+
+#include "tests/editor/PanelTestSupport.h"
+#include "tests/widgets/PointerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,5 +36,36 @@ TEST (PluginTooltips, MultiTooltipMakesTooltipsInThePluginLook)
     for (int x = 40; x < 110; ++x)
         textDrawn = textDrawn || snapshot.getPixelAt (x, 20).getRed() > 0x40;
     EXPECT_TRUE (textDrawn);
+}
+
+// The knob of a small slider covers most of it: a pointer resting there rests on the knob, and
+// the tooltip registered on the small slider must still hear it.
+TEST (PluginTooltips, OpenOverTheKnobThatCoversASmallSlider)
+{
+    pointer_test::runUndisturbed ([] (pointer_test::Checks& check)
+    {
+        panels_test::FakeEditor editor;
+        editor.juce::Component::setSize (400, 300);
+        SmallSlider small (editor, "PreGain");
+        editor.addAndMakeVisible (small);
+        small.setBounds (100, 100, 66, 70);
+        MultiTooltip tooltips;
+        tooltips.add (small, "Pre Gain");
+
+        pointer_test::Pointer pointer (editor);
+        const auto onKnob = editor.getLocalPoint (&small.getSlider(), small.getSlider().getLocalBounds().getCentre());
+        check.expect (editor.getComponentAt (onKnob) != &small, "the knob does not cover the point");
+
+        pointer.moveTo ({ 350, 250 });
+        pointer.moveTo (onKnob);
+        const auto shown = pointer_test::runUntil ([&] { return editor.getNumPopups() > 0; });
+        const auto rest = juce::Time::getMillisecondCounterHiRes() - pointer.lastMoveMs();
+        check.expect (shown, "no tooltip over the knob");
+        check.expect (! shown || (rest >= 475.0 && rest <= 700.0), "opened after " + juce::String (rest, 1) + " ms, not 500 ms");
+
+        const auto disturbed = pointer.wasDisturbed();
+        editor.removeChildComponent (&small);
+        return disturbed;
+    });
 }
 } // namespace

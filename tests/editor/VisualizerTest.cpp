@@ -94,6 +94,24 @@ TEST (SpectrumAnalyzerView, ColoursByIndexAndFadesAtBothEdges)
         EXPECT_NEAR (view.amplitudeScaleAt (x), expected, 1.0e-6f) << "x = " << x;
 }
 
+TEST_F (VisualizerFixture, AsksForARepaintAsSoonAsTheBandOrTheNoteChanges)
+{
+    editor.setVisible (true);
+    auto& repaints = widgets_test::RepaintRecorder::attachTo (editor);
+
+    const std::pair<const char*, juce::var> changes[] = {
+        { "SplitterLowCut", 0.2 }, { "SplitterHighCut", 0.7 }, { "LastNote", 40 }, { "SplitterLowCut", 0.25 },
+    };
+
+    // No message loop runs here, so the 16 ms timer cannot be the one that asks.
+    for (const auto& [property, value] : changes)
+    {
+        repaints.clear();
+        editor.guiState.setProperty (property, value, nullptr);
+        EXPECT_TRUE (repaints.covers (visualizer.getBounds())) << property;
+    }
+}
+
 TEST_F (VisualizerFixture, KeyTrackingHidesTheMarkersAndShowsTheNoteLine)
 {
     auto& markerA = visualizer.getCutSlider (0);
