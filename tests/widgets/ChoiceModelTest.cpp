@@ -126,14 +126,17 @@ TEST_F (ChoiceModelTest, ANonDiscreteParameterGivesAnEmptyErrorTree)
     };
     expectEmptyErrorTree();
 
-    // A change from elsewhere, seen by the timer, selects nothing and writes nothing back.
-    continuous.setValueNotifyingHost (1.0f);
-    HostRecorder host (continuous);
-    pair.model.timerCallback();
-    pair.model.timerCallback();
-    expectEmptyErrorTree();
-    EXPECT_EQ (host.sequence(), "");
-    EXPECT_FLOAT_EQ (widgets_test::valueOf (continuous), 1.0f);
+    // Changes from elsewhere, seen by the timer, select nothing and write nothing back, even
+    // when they cross what would be an index (0.5 reads as 1, 0.2 as 0).
+    for (const auto value : { 0.2f, 0.9f })
+    {
+        continuous.setValueNotifyingHost (value);
+        HostRecorder host (continuous);
+        pair.model.timerCallback();
+        expectEmptyErrorTree();
+        EXPECT_EQ (host.sequence(), "");
+        EXPECT_FLOAT_EQ (widgets_test::valueOf (continuous), value);
+    }
 }
 
 //==============================================================================

@@ -132,6 +132,8 @@ struct DisarmCase
     bool wheel;
 };
 
+void PrintTo (const DisarmCase& c, std::ostream* os) { *os << c.name; }
+
 struct Disarming : ::testing::TestWithParam<DisarmCase> {};
 } // namespace
 

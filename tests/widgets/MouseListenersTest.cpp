@@ -423,6 +423,33 @@ TEST (ListenersThroughChildren, ASliderIsDraggedFromItsChildWithUnboundedMovemen
     EXPECT_EQ (host.sequence(), "");
 }
 
+TEST (ListenersThroughChildren, AClickOnAGrandchildReachesTheClickAndToggleListeners)
+{
+    if (! pointer_test::haveDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    Parameters p;
+    WidgetWindow window;
+    exl::MouseClickListener clickListener (window.widget);
+    std::vector<juce::ModifierKeys> clicks;
+    clickListener.onClick = [&] (const juce::ModifierKeys& mods) { clicks.push_back (mods); };
+    exl::ParameterToggleButtonListener toggleListener (window.widget, &p.toggle);
+    pointer_test::Pointer pointer (window);
+
+    const auto onGrandchild = window.at (window.grandchild, 5, 5);
+    pointer.press (onGrandchild);
+    pointer.release (onGrandchild);
+    ASSERT_EQ (clicks.size(), 1u);
+    EXPECT_TRUE (clicks[0].isLeftButtonDown());
+    EXPECT_TRUE (p.toggle.get());
+
+    // Released outside the widget: no click, but the toggle flips wherever the release lands.
+    pointer.press (onGrandchild);
+    pointer.release ({ 350, 250 });
+    EXPECT_EQ (clicks.size(), 1u);
+    EXPECT_FALSE (p.toggle.get());
+}
+
 TEST (ListenersThroughChildren, EveryMouseEventOnAChildRepaintsTheWholeWidget)
 {
     if (! pointer_test::haveDisplay())
@@ -504,6 +531,8 @@ const DestroyedCase destroyedCases[] = {
     destroyedCase<SliderListener> ("sliderListener", [] (void* storage, juce::Component& widget, Parameters& p)
                                    { return new (storage) SliderListener (widget, &p.knob); }),
 };
+
+void PrintTo (const DestroyedCase& c, std::ostream* os) { *os << c.name; }
 
 struct DestroyedListener : ::testing::TestWithParam<DestroyedCase> {};
 } // namespace
