@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/widgets/PointerTestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "editor/GuiStateModel.h"
 #include "widgets/IComponentData.h"
@@ -20,6 +21,8 @@ class DesktopMouse
 public:
     explicit DesktopMouse (juce::Component& topLevel) : window (topLevel)
     {
+        // A real pointer resting over the window would send moves of its own between ours.
+        pointer_test::parkPointerAwayFrom (window.getScreenBounds());
         window.addToDesktop (0);
         window.setVisible (true);
     }
@@ -55,6 +58,7 @@ private:
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }
 
+    pointer_test::PointerLock pointerLock;
     juce::Component& window;
     juce::int64 time = juce::Time::currentTimeMillis();
 };

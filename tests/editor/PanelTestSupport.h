@@ -3,6 +3,7 @@
 #include "core/FrequencyRange.h"
 #include "engine/BandSplitterParameters.h"
 #include "engine/SampleBuffer.h"
+#include "tests/widgets/PointerTestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/IComponentData.h"
 #include "widgets/exl/ParameterValuesModel.h"
@@ -169,6 +170,8 @@ public:
                                        std::max (area.getY(), area.getBottom() - window.getHeight()));
         }
 
+        // A real pointer resting over the window would send moves of its own between ours.
+        pointer_test::parkPointerAwayFrom (window.getScreenBounds());
         window.addToDesktop (0);
         window.setVisible (true);
     }
@@ -216,6 +219,7 @@ private:
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }
 
+    pointer_test::PointerLock pointerLock;
     juce::Component& window;
     int held = 0;
     juce::int64 time = juce::Time::currentTimeMillis();

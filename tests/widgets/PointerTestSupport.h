@@ -56,22 +56,28 @@ bool runUntil (Condition condition, int timeoutMs = 3000)
     return true;
 }
 
-/** Test programs run in parallel on one display share its pointer: take turns. */
+/** Test programs run in parallel on one display share its pointer: take turns. Held again
+    within the program (a test with two windows), it is simply held longer. */
 class PointerLock
 {
 public:
-    PointerLock() : fd (::open ("/tmp/tollomar-tests-pointer.lock", O_CREAT | O_RDWR, 0666))
+    PointerLock()
     {
-        if (fd >= 0)
-            ::flock (fd, LOCK_EX);
+        if (depth()++ == 0)
+        {
+            fd() = ::open ("/tmp/tollomar-tests-pointer.lock", O_CREAT | O_RDWR, 0666);
+            if (fd() >= 0)
+                ::flock (fd(), LOCK_EX);
+        }
     }
 
     ~PointerLock()
     {
-        if (fd >= 0)
+        if (--depth() == 0 && fd() >= 0)
         {
-            ::flock (fd, LOCK_UN);
-            ::close (fd);
+            ::flock (fd(), LOCK_UN);
+            ::close (fd());
+            fd() = -1;
         }
     }
 
@@ -79,8 +85,35 @@ public:
     PointerLock& operator= (const PointerLock&) = delete;
 
 private:
-    int fd;
+    static int& depth()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    static int& fd()
+    {
+        static int descriptor = -1;
+        return descriptor;
+    }
 };
+
+/** Moves the display's real pointer to the corner of the screen farthest from a window (screen
+    coordinates), so that the window hears only the events a test hands its peer. */
+inline void parkPointerAwayFrom (juce::Rectangle<int> window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    const auto screenWidth = DisplayWidth (display, DefaultScreen (display));
+    const auto screenHeight = DisplayHeight (display, DefaultScreen (display));
+    const auto x = window.getCentreX() < screenWidth / 2 ? screenWidth - 1 : 0;
+    const auto y = window.getCentreY() < screenHeight / 2 ? screenHeight - 1 : 0;
+    XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+    XSync (display, False);
+    XCloseDisplay (display);
+}
 
 /** The display's pointer over one top-level window at the screen's top-left corner. While it
     lives it holds the pointer lock; it parks the pointer outside the window first, so that only
@@ -176,6 +209,9 @@ public:
     /** Whether anything but the test moved the pointer or took its events. */
     bool wasDisturbed() const
     {
+        if (! disturbed && display != nullptr && juce::Desktop::getMousePosition() != expected)
+            std::cerr << "[ pointer  ] at " << juce::Desktop::getMousePosition().toString() << " instead of "
+                      << expected.toString() << "\n";
         return disturbed || display == nullptr || juce::Desktop::getMousePosition() != expected;
     }
 
