@@ -14,8 +14,8 @@ class TollomarPluginProcessor;
     last MIDI note ("LastNote"), the user scale ("ScaleFactor"), and the wrapper the host loaded
     ("WrapperType", "WrapperTypeDesc").
 
-    The band is derived from the "ParameterValuesModel" tree with the audio side's band rule and
-    tracking code. The user scale is kept in the per-user settings file (key "scale"), saved 3 s
+    The band is derived from the "ParameterValuesModel" tree with the audio side's band rule,
+    shift mapping and tracking code, so that it is the band the audio plays. The user scale is kept in the per-user settings file (key "scale"), saved 3 s
     after a change and when the model goes. Message thread only.
 */
 class GuiStateModel : private juce::Timer
