@@ -55,6 +55,14 @@ struct HoverScene
         return juce::Time::getMillisecondCounterHiRes() - pointer.lastMoveMs();
     }
 
+    /** Rests the pointer on the target until the tooltip opens; false (and a failed check)
+        when it never does. */
+    bool restOnTarget (Checks& check)
+    {
+        pointer.moveTo (onTarget);
+        return check.expect (waitForTooltip() >= 0.0, "never shown");
+    }
+
     /** Whether the tooltip stays away for longer than the rest time after the last move. */
     bool staysHidden()
     {
@@ -188,8 +196,7 @@ TEST (HoverTooltip, StaysOverItselfClosesWhenThePointerLeavesBothAndOpensAgainOn
     runUndisturbed ([] (Checks& check)
     {
         HoverScene scene;
-        scene.pointer.moveTo (HoverScene::onTarget);
-        if (! check.expect (scene.waitForTooltip() >= 0.0, "never shown"))
+        if (! scene.restOnTarget (check))
             return scene.pointer.wasDisturbed();
 
         scene.pointer.moveTo ({ 150, 150 }); // onto the tooltip, off the target
@@ -211,8 +218,7 @@ TEST (HoverTooltip, APressOutsideItClosesIt)
     runUndisturbed ([] (Checks& check)
     {
         HoverScene scene;
-        scene.pointer.moveTo (HoverScene::onTarget);
-        if (! check.expect (scene.waitForTooltip() >= 0.0, "never shown"))
+        if (! scene.restOnTarget (check))
             return scene.pointer.wasDisturbed();
 
         scene.pointer.press (HoverScene::onTarget); // a press on the target itself
@@ -227,8 +233,7 @@ TEST (HoverTooltip, DestroyingThePanelsTooltipsClosesTheirPopupThroughTheHost)
     runUndisturbed ([] (Checks& check)
     {
         HoverScene scene;
-        scene.pointer.moveTo (HoverScene::onTarget);
-        if (! check.expect (scene.waitForTooltip() >= 0.0, "never shown"))
+        if (! scene.restOnTarget (check))
             return scene.pointer.wasDisturbed();
 
         scene.tooltips.reset();
