@@ -1,5 +1,7 @@
 #include "core/exl/PluginProcessor.h"
 
+#include "core/exl/XmlParseGuard.h"
+
 #include <cmath>
 #include <map>
 
@@ -132,28 +134,6 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     stream << state.toString();
 }
 
-namespace
-{
-/** JUCE's XML parser never returns from a processing instruction inside an element that is
-    followed by text, so such data would hang the host's thread. A saved state has one only at the
-    very start (the XML declaration); anything with another one is not a state. */
-bool hasProcessingInstructionAfterProlog (const juce::String& text)
-{
-    auto body = text.trimStart();
-
-    if (body.startsWith ("<?"))
-    {
-        const auto end = body.indexOf ("?>");
-        if (end < 0)
-            return true;
-
-        body = body.substring (end + 2);
-    }
-
-    return body.contains ("<?");
-}
-} // namespace
-
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
@@ -166,7 +146,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
 
-    if (hasProcessingInstructionAfterProlog (text))
+    // Of the texts JUCE's parser cannot take, a saved state is never one.
+    if (! XmlParseGuard::isSafeToParse (text))
         return;
 
     const auto root = juce::parseXML (text);

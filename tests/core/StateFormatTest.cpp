@@ -108,7 +108,15 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              RestoreCase { R"(<param id="Solo" val="inf"/>)", "Solo", 0.5f },
                                              RestoreCase { R"(<param id="Solo" val="-1e300"/>)", "Solo", 0.5f },
                                              RestoreCase { R"(<param id="Solo" val="-3.5"/>)", "Solo", -3.5f },
-                                             RestoreCase { R"(<param id="Unknown" val="1"/>)", "Solo", 0.5f }));
+                                             RestoreCase { R"(<param id="Unknown" val="1"/>)", "Solo", 0.5f },
+                                             // Processing instructions and their look-alikes that JUCE's parser reads through.
+                                             RestoreCase { R"(<!-- <?pi?> a note --><param id="Solo" val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<![CDATA[<?pi?> text]]><param id="Solo" val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<?pi data?><param id="Solo" val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<?pi?> <!-- --> <?pi?><param id="Solo" val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<param id="Solo" val="1"/>text<?pi?>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<param id="Solo" <?pi?> val="1"/>)", "Solo", 1.0f },
+                                             RestoreCase { R"(<param id="Solo" note="<?pi?>x" val="1"/>)", "Solo", 1.0f }));
 
 TEST_F (StateFixture, DataThatDoesNotParseChangesNothing)
 {
