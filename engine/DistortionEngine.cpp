@@ -56,7 +56,9 @@ void DistortionEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
 void DistortionEngine::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    if (! enabled)
+    // A block without channels carries no time for the modulators to follow: like a disabled
+    // engine, leave everything, source changes included, for the next block that has audio.
+    if (! enabled || buffer.getNumChannels() == 0)
         return;
 
     if (oversampling == nullptr || maximumBlockSize <= 0)

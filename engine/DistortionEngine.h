@@ -36,9 +36,9 @@ public:
         limiter at the host rate. Message thread, never while processing. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Processes the buffer in place; does nothing while disabled. Longer blocks than prepared are
-        processed in pieces of the prepared size; channels beyond the prepared count are left
-        untouched. */
+    /** Processes the buffer in place; does nothing while disabled or for a block without channels
+        (whatever its sample count). Longer blocks than prepared are processed in pieces of the
+        prepared size; channels beyond the prepared count are left untouched. */
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     /** Clears the oversampler's filter memory and compensation delay. */
