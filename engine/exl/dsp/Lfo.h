@@ -39,6 +39,10 @@ public:
     */
     void setType (int newType) noexcept;
 
+    /** Sets the phase, in degrees of a period, that setType restarts the waveform from; the
+        running phase is left alone until then. */
+    void setStartPhase (double degrees) noexcept { startPhaseDegrees = degrees; }
+
     /** Returns the waveform's value at the current phase, then advances by one call. */
     double getNextValue() noexcept { return (this->*waveform)(); }
 
