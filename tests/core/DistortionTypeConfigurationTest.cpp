@@ -30,15 +30,6 @@ const EmbeddedConfigLoader& loaderOf (const DistortionEngine& engine)
     return *loader;
 }
 
-TEST (DistortionTypeNames, AreTheTwentyEnumeratorsWithSpaces)
-{
-    ASSERT_EQ (tollomar::distortionTypeNames.size(), 20);
-    EXPECT_EQ (tollomar::distortionTypeNames[0], "Harsh");
-    EXPECT_EQ (tollomar::distortionTypeNames[3], "Sample and Hold");
-    EXPECT_EQ (tollomar::distortionTypeNames[17], "Fuzz Drive");
-    EXPECT_EQ (tollomar::distortionTypeNames[19], "Thunk");
-}
-
 TEST (EmbeddedConfigurations, AreStateDocumentsWithCrLfLineEndsAndTheExpectedSizes)
 {
     for (int type = 0; type < tollomar::numDistortionTypes; ++type)

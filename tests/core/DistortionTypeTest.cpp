@@ -11,12 +11,25 @@ namespace
 {
 TEST (DistortionTypeNames, AreTheTwentyEnumeratorsWithSpaces)
 {
+    const char* const enumerators[] = { "Harsh", "Clip", "Fold", "Sample_and_Hold", "Decay", "Warble", "Crush",
+                                        "Foil", "Drive", "Flutter", "Smash", "Chaos", "Tune", "Chip",
+                                        "Spin", "Muffler", "Math", "Fuzz_Drive", "Crust", "Thunk" };
+    const char* const displayNames[] = { "Harsh", "Clip", "Fold", "Sample and Hold", "Decay", "Warble", "Crush",
+                                         "Foil", "Drive", "Flutter", "Smash", "Chaos", "Tune", "Chip",
+                                         "Spin", "Muffler", "Math", "Fuzz Drive", "Crust", "Thunk" };
+
+    ASSERT_EQ (tollomar::numDistortionTypes, 20);
     ASSERT_EQ (tollomar::distortionTypeNames.size(), tollomar::numDistortionTypes);
-    EXPECT_EQ (tollomar::distortionTypeNames[(int) tollomar::DistortionType::Harsh], "Harsh");
+
+    for (int type = 0; type < tollomar::numDistortionTypes; ++type)
+    {
+        EXPECT_STREQ (tollomar::distortionTypeEnumeratorNames[type], enumerators[type]) << "value " << type;
+        EXPECT_EQ (tollomar::distortionTypeNames[type], displayNames[type]) << "value " << type;
+    }
+
     EXPECT_EQ (tollomar::distortionTypeNames[(int) tollomar::DistortionType::Sample_and_Hold], "Sample and Hold");
     EXPECT_EQ (tollomar::distortionTypeNames[(int) tollomar::DistortionType::Fuzz_Drive], "Fuzz Drive");
     EXPECT_EQ (tollomar::distortionTypeNames[(int) tollomar::DistortionType::Thunk], "Thunk");
-    EXPECT_STREQ (tollomar::distortionTypeEnumeratorNames[3], "Sample_and_Hold");
 }
 
 TEST (DistortionEngineParameters, FormTheFiveIdsOfASide)

@@ -211,10 +211,14 @@ TEST_F (PreparedProcessor, OddChannelCountsNeverCrashAndExtraChannelsPassThrough
 
     juce::AudioBuffer<float> manyFloat (6, blockSize * 2 + 3);
     fillWithSine (manyFloat, 1000.0);
+    const juce::AudioBuffer<float> inputFloat (manyFloat);
     processor->processBlock (manyFloat, midi);
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < manyFloat.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (manyFloat.getSample (channel, i)));
+    for (int channel = 2; channel < 6; ++channel)
+        for (int i = 0; i < manyFloat.getNumSamples(); ++i)
+            ASSERT_EQ (manyFloat.getSample (channel, i), inputFloat.getSample (channel, i)) << "channel " << channel;
 }
 
 TEST_F (PreparedProcessor, AMonoFloatBlockShrinksTheScratchBufferUntilTheNextPreparation)

@@ -332,11 +332,24 @@ TEST (DistortionEngineBlocks, ALongerBlockThanPreparedSoundsLikePreparedSizedBlo
 
 TEST_F (PreparedEngine, AMonoBufferRunsOnChannelZeroOnly)
 {
+    // Channel 0 of a mono block sounds exactly as channel 0 of a stereo block does.
     selectType (engine, (int) DistortionType::Drive);
-    auto mono = makeInput (blockSize, 1);
-    engine.process (mono);
-    EXPECT_TRUE (allFinite (mono));
-    EXPECT_EQ (mono.getNumChannels(), 1);
+    DistortionEngine stereoEngine;
+    stereoEngine.prepare (stereoSpec);
+    selectType (stereoEngine, (int) DistortionType::Drive);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        auto mono = makeInput (blockSize, 1, block * blockSize);
+        auto stereo = makeInput (blockSize, numChannels, block * blockSize);
+        engine.process (mono);
+        stereoEngine.process (stereo);
+
+        EXPECT_TRUE (allFinite (mono));
+        ASSERT_EQ (mono.getNumChannels(), 1);
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << "block " << block << ", sample " << i;
+    }
 }
 
 TEST_F (PreparedEngine, PreparingAgainKeepsEverySetting)

@@ -174,16 +174,51 @@ TEST (Lfo, IncrementsBeyondOnePeriodStillWrap)
     }
 }
 
+TEST (Lfo, IncrementsOfOneAndAHalfPeriodsLandOnTheHalfPeriods)
+{
+    // 3 pi per call wraps to 0, pi, 0, pi...: the triangle alternates between its peaks while the
+    // sine and the parabolic arches stay at their zeros.
+    struct Case
+    {
+        Lfo::Type type;
+        double atEvenCalls, atOddCalls, tolerance;
+    };
+    const Case cases[] = { { Lfo::Sine, 0.0, 0.0, 1.0e-9 }, { Lfo::Triangle, 1.0, -1.0, 1.0e-9 }, { Lfo::Parabolic, 0.0, 0.0, 1.0e-9 } };
+
+    for (const auto& c : cases)
+    {
+        Lfo lfo (c.type);
+        lfo.setFrequency (1.5 * callRateHz);
+        lfo.prepare (callRateHz);
+        const auto values = run (lfo, 64);
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_NEAR (values[i], i % 2 == 0 ? c.atEvenCalls : c.atOddCalls, c.tolerance) << "type " << c.type << ", call " << i;
+    }
+}
+
 TEST (Lfo, NonFiniteFrequencyIsIgnored)
 {
-    Lfo lfo (Lfo::Sine);
-    lfo.setFrequency (periodHz);
-    lfo.prepare (callRateHz);
+    Lfo lfo (Lfo::Sine), untouched (Lfo::Sine);
+    for (auto* oscillator : { &lfo, &untouched })
+    {
+        oscillator->setFrequency (periodHz);
+        oscillator->prepare (callRateHz);
+    }
+
+    run (lfo, 10);
+    run (untouched, 10);
     lfo.setFrequency (std::nan (""));
     lfo.setFrequency (INFINITY);
     EXPECT_EQ (lfo.getFrequency(), periodHz);
-    for (auto v : run (lfo, 64))
-        ASSERT_TRUE (std::isfinite (v));
+
+    // It runs on exactly as if the values had never come.
+    const auto expected = run (untouched, 64);
+    const auto values = run (lfo, 64);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (values[i]));
+        ASSERT_EQ (values[i], expected[i]) << "call " << i;
+    }
 }
 
 } // namespace
