@@ -21,7 +21,8 @@ public:
     {
         returns,
         stalls,
-        expandsDeclaredEntities
+        expandsDeclaredEntities,
+        readsPastTheEnd
     };
 
     /** XmlDocument::parseDocumentElement: header, document type, then the outermost element. */
@@ -65,7 +66,10 @@ public:
         }
 
         bool isElement = false;
-        return walkElement (isElement) ? Verdict::stalls : Verdict::returns;
+        if (walkElement (isElement))
+            return Verdict::stalls;
+
+        return readsPastTheEnd ? Verdict::readsPastTheEnd : Verdict::returns;
     }
 
 private:
@@ -204,6 +208,10 @@ private:
                 for (int numDigits = 0; at (input) != ';'; ++input)
                     if (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) at (input)) < 0 || ++numDigits > 8)
                         break;
+
+                // The parser steps over whatever ended the digits, the text's terminator included.
+                if (at (input) == 0)
+                    readsPastTheEnd = true;
 
                 ++input;
             }
@@ -425,6 +433,8 @@ private:
                         if (inner.walkElement (isElement))
                             return Step::stalled;
 
+                    readsPastTheEnd = readsPastTheEnd || inner.readsPastTheEnd;
+
                     input = savedInput;
                     outOfData = savedOutOfData;
                 }
@@ -467,6 +477,7 @@ private:
     const std::u32string text;
     size_t input = 0;
     bool outOfData = false;
+    bool readsPastTheEnd = false;
 };
 } // namespace
 

@@ -1,4 +1,5 @@
-// Texts on which JUCE 7.0.5's XML parser never returns (or recurses until the stack runs out):
+// Texts on which JUCE 7.0.5's XML parser never returns, recurses until the stack runs out or reads
+// past the end:
 // restoring one must come back at once and change nothing, while the texts around those traps
 // still restore.
 
@@ -75,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P (
         TrapCase { "UnknownEntityHoldingTheTrap", "<state><param id=\"Solo\" val=\"0\"/>&<a><?pi?>x</a>;</state>" },
         TrapCase { "DeclaredEntityHoldingTheTrap",
                    "<!DOCTYPE state [<!ENTITY e \"<a><?p?>x</a>\">]><state><param id=\"Solo\" val=\"0\"/>&e;</state>" },
+        TrapCase { "HexReferenceRunningIntoTheEnd", "<state><param id=\"Solo\" val=\"0\"/>&#x4" },
+        TrapCase { "HexReferenceRunningIntoTheEndOfAValue", "<state><param id=\"Solo\" val=\"0\"/><param id=\"x\" val=\"&#x" },
         TrapCase { "SelfReferringEntity", "<!DOCTYPE state [<!ENTITY e \"a&e;\">]><state><param id=\"Solo\" val=\"0\"/>&e;</state>" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
@@ -110,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P (
         SafeCase { "KnownEntityThatLooksLikeMarkup", "<state>&lt;?pi?>x<param id=\"Solo\" val=\"0\"/></state>" },
         SafeCase { "UnknownEntityWithoutTheTrap", "<state>&<a/>;x<param id=\"Solo\" val=\"0\"/></state>" },
         SafeCase { "DocumentTypeWithoutEntities", "<!DOCTYPE state [<!ELEMENT state ANY>]><state><param id=\"Solo\" val=\"0\"/></state>" },
+        SafeCase { "CharacterReferencesEndedOrCutShort", "<state>&#x41;&#x4g;&#65;<param id=\"Solo\" val=\"0\"/></state>" },
         SafeCase { "NonAsciiText", "<state>\xc3\xa9t\xc3\xa9<param id=\"Solo\" val=\"0\"/></state>" }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
