@@ -10,8 +10,9 @@ namespace
 constexpr size_t notFound = std::u32string::npos;
 
 /** Follows juce::XmlDocument's reading position through a text, step for step, and notices the
-    one step after which it would never move again. Elements are tracked by depth instead of the
-    parser's recursion, so deep nesting costs no stack here. */
+    one step after which it would never move again and the one that steps past the text's end.
+    Elements are tracked by depth instead of the parser's recursion, so deep nesting costs no
+    stack here. */
 class ParserWalk
 {
 public:
@@ -43,9 +44,9 @@ public:
             skipWhitespace();
         }
 
-        if (startsWith (U"<!DOCTYPE", input))
+        if (const auto* doctype = U"<!DOCTYPE"; startsWith (doctype, input))
         {
-            input += 9;
+            input += std::char_traits<char32_t>::length (doctype);
             const auto typeStart = input;
 
             for (int depth = 1; depth > 0;)
@@ -60,9 +61,10 @@ public:
                     --depth;
             }
 
+            // The parser takes any token "<!ENTITY", in any case, as a declaration.
             for (auto i = typeStart; i + 1 < input; ++i)
                 if (startsWithIgnoringCase (U"entity", i))
-                return Verdict::expandsDeclaredEntities;
+                    return Verdict::expandsDeclaredEntities;
         }
 
         bool isElement = false;
@@ -362,9 +364,9 @@ private:
                 return Step::endOfChildren;
             }
 
-            if (at (input + 1) == '!' && startsWith (U"[CDATA[", input + 2))
+            if (const auto* cdata = U"<![CDATA["; startsWith (cdata, input))
             {
-                input += 9;
+                input += std::char_traits<char32_t>::length (cdata);
                 const auto close = find (U"]]>", input);
 
                 if (close == notFound)
