@@ -16,14 +16,14 @@
 #include "widgets/exl/PopupClient.h"
 
 #include "tests/editor/PanelTestSupport.h"
+#include "tests/widgets/SpectrumTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace panels_test;
+using widgets_test::hoverOver;
 
 namespace
 {
@@ -153,18 +153,6 @@ INSTANTIATE_TEST_SUITE_P (Values, MixArc, ::testing::ValuesIn (mixArcCases),
 
 // --- the spectrum views -----------------------------------------------------------------------
 
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
 // The buffers are ready before any analyser reads them.
 struct PreparedEditor : FakeEditor
 {
@@ -188,41 +176,14 @@ struct LoudSpectra : ::testing::Test
             view.setBounds (0, 0, width, height);
     }
 
-    ::testing::AssertionResult feedNoise()
-    {
-        constexpr int blockSize = exl::SpectrumAnalyzer::frameLength;
-        constexpr double amplitude = 1.0e5;
-        juce::Random random (19);
-        std::vector<double> block ((size_t) blockSize);
-
-        for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
-        {
-            for (auto& sample : block)
-                sample = amplitude * (2.0 * random.nextDouble() - 1.0);
-
-            for (auto& buffer : editor.buffers)
-                buffer.append (block.data(), blockSize);
-
-            for (auto& buffer : editor.buffers)
-                if (! waitUntil ([&buffer] { return buffer.getNumReady() == 0; }))
-                    return ::testing::AssertionFailure() << "an analyser never drained its buffer";
-        }
-
-        // Three frame lengths complete every one of the five frames three times.
-        for (auto& view : views)
-            if (! waitUntil ([&view] { return view.getAnalyzer().getNumSpectraAnalysed() >= 15; }))
-                return ::testing::AssertionFailure() << "spectra did not arrive";
-
-        return ::testing::AssertionSuccess();
-    }
-
     PreparedEditor editor;
     SpectrumAnalyzer views[3] { { editor, 0 }, { editor, 1 }, { editor, 2 } };
 };
 
 TEST_F (LoudSpectra, FillFadesFromOpaqueAtTheTopToAQuarterAtTheBottomInTheViewsColour)
 {
-    ASSERT_TRUE (feedNoise());
+    ASSERT_TRUE (spectrum_test::feedLoudNoise ({ &editor.buffers[0], &editor.buffers[1], &editor.buffers[2] },
+                                               { &views[0].getAnalyzer(), &views[1].getAnalyzer(), &views[2].getAnalyzer() }));
 
     const juce::Colour colours[] = { juce::Colour (0xff717171), juce::Colour (0xffc1c1c1), juce::Colour (0xffbe7b7b) };
 
@@ -488,28 +449,6 @@ INSTANTIATE_TEST_SUITE_P (Sides, TypeBoxIcon,
                           ::testing::Values (TypeBoxCase { tollomar::DistortionSide::Left, { 15, 15 } },
                                              TypeBoxCase { tollomar::DistortionSide::Right, { 245, 15 } }),
                           [] (const auto& info) { return std::string (info.param.side == tollomar::DistortionSide::Left ? "left" : "right"); });
-
-// Puts the display's real pointer on a point of a component whose window is on the desktop and
-// hands the window the move, as the window system does: hover looks ask for the live pointer.
-// Returns whether the component then sees the pointer over it (so a check is never skipped).
-::testing::AssertionResult hoverOver (juce::Component& component, juce::Point<int> local)
-{
-    auto* peer = component.getPeer();
-    if (peer == nullptr)
-        return ::testing::AssertionFailure() << "the component is not on the desktop";
-
-    const auto inWindow = peer->getComponent().getLocalPoint (&component, local).toFloat();
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        juce::Desktop::setMousePosition (component.localPointToGlobal (local));
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-        if (component.isMouseOver (true))
-            return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the pointer did not stay on the component";
-}
 
 struct TypeList : ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "widgets/exl/SpectrumAnalyzerComponent.h"
 
 #include "engine/SampleBuffer.h"
+#include "tests/widgets/SpectrumTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,7 @@ constexpr int height = 200;
 constexpr double sampleRate = 48000.0;
 constexpr int toneBin = 5; // about 117 Hz, where a bin is several pixels wide
 
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
+using spectrum_test::waitUntil;
 
 // Feeds a full-scale tone at the centre of toneBin until every frame's latest spectrum holds it.
 ::testing::AssertionResult feedTone (SampleBuffer& buffer, SpectrumAnalyzer& analyzer)

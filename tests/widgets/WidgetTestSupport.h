@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -196,4 +197,28 @@ private:
 
     juce::Component& component;
 };
+
+/** Puts the display's real pointer on a point of a component whose window is on the desktop and
+    hands that window the move, as the window system would: hover looks (isMouseOver) ask for
+    the live pointer position. Succeeds only when the component then sees the pointer over it,
+    so that a hover check is never made with the pointer elsewhere. Needs a display.
+*/
+inline ::testing::AssertionResult hoverOver (juce::Component& component, juce::Point<int> local)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return ::testing::AssertionFailure() << "the component is not on the desktop";
+
+    const auto inWindow = peer->getComponent().getLocalPoint (&component, local).toFloat();
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        juce::Desktop::setMousePosition (component.localPointToGlobal (local));
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        if (component.isMouseOver (true))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the pointer did not stay on the component";
+}
 } // namespace widgets_test
