@@ -1,5 +1,6 @@
 #include "core/TollomarPluginProcessor.h"
 #include "engine/SampleBuffer.h"
+#include "tests/support/WaitUntil.h"
 #include "widgets/exl/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -117,17 +118,7 @@ TEST_F (ProcessorSampleBuffers, AnalyserOnTheInputBufferShowsTheInputsSpectrum)
     const auto frequencyHz = bin * sampleRate / SpectrumAnalyzer::fftSize;
 
     SpectrumAnalyzer analyzer (buffers()[0]);
-    const auto waitUntil = [] (auto condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-        return true;
-    };
+    using test_support::waitUntil;
 
     // Three frame lengths complete three spectra of every frame, each of the sine alone.
     constexpr int numBlocks = 3 * SpectrumAnalyzer::frameLength / blockSize;

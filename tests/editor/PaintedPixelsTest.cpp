@@ -23,20 +23,11 @@
 #include <cmath>
 
 using namespace panels_test;
+using widgets_test::colourNear;
 using widgets_test::hoverOver;
 
 namespace
 {
-::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance)
-{
-    const auto off = [tolerance] (int a, int b) { return std::abs (a - b) > tolerance; };
-    if (off (actual.getAlpha(), expected.getAlpha()) || off (actual.getRed(), expected.getRed())
-        || off (actual.getGreen(), expected.getGreen()) || off (actual.getBlue(), expected.getBlue()))
-        return ::testing::AssertionFailure() << "0x" << actual.toDisplayString (true) << " is not within " << tolerance
-                                             << " of 0x" << expected.toDisplayString (true);
-    return ::testing::AssertionSuccess();
-}
-
 // The straight-alpha colour of `top` drawn over `base`, channel by channel.
 juce::Colour over (juce::Colour base, juce::Colour top)
 {

@@ -14,15 +14,7 @@
 
 namespace
 {
-::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance)
-{
-    const auto off = [tolerance] (int a, int b) { return std::abs (a - b) > tolerance; };
-    if (off (actual.getAlpha(), expected.getAlpha()) || off (actual.getRed(), expected.getRed())
-        || off (actual.getGreen(), expected.getGreen()) || off (actual.getBlue(), expected.getBlue()))
-        return ::testing::AssertionFailure() << "0x" << actual.toDisplayString (true) << " is not within " << tolerance
-                                             << " of 0x" << expected.toDisplayString (true);
-    return ::testing::AssertionSuccess();
-}
+using widgets_test::colourNear;
 
 juce::Image snapshotOf (juce::Component& component)
 {

@@ -2,6 +2,7 @@
 #include "widgets/exl/SpectrumAnalyzerComponent.h"
 
 #include "engine/SampleBuffer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,7 @@
 namespace
 {
 using exl::SpectrumAnalyzer;
-
-constexpr auto generousWait = std::chrono::seconds (20);
-
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + generousWait;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
-}
+using test_support::waitUntil;
 
 // Every frame completes once per frameLength samples, frame k first after frameLength - k hops.
 int spectraAfter (int totalSamples)

@@ -1,31 +1,18 @@
 #pragma once
 
 #include "engine/SampleBuffer.h"
+#include "tests/support/WaitUntil.h"
 #include "widgets/exl/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <chrono>
-#include <functional>
 #include <initializer_list>
-#include <thread>
 #include <vector>
 
 namespace spectrum_test
 {
-/** Polls the condition every millisecond until it holds (true) or 20 s have passed (false). */
-inline bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
+using test_support::waitUntil;
 
 /** Feeds every buffer (prepared) the same noise, so loud that every displayed bin stands far
     above 0 dB (about +60 dB), until each analyser has turned every one of its five frames into

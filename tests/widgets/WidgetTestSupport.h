@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -197,6 +198,19 @@ private:
 
     juce::Component& component;
 };
+
+/** Whether every channel of a colour (straight alpha, as read back from an image) lies within
+    the tolerance of the expected one; says both when not.
+*/
+inline ::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    const auto off = [tolerance] (int a, int b) { return std::abs (a - b) > tolerance; };
+    if (off (actual.getAlpha(), expected.getAlpha()) || off (actual.getRed(), expected.getRed())
+        || off (actual.getGreen(), expected.getGreen()) || off (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionFailure() << "0x" << actual.toDisplayString (true) << " is not within " << tolerance
+                                             << " of 0x" << expected.toDisplayString (true);
+    return ::testing::AssertionSuccess();
+}
 
 /** Puts the display's real pointer on a point of a component whose window is on the desktop and
     hands that window the move, as the window system would: hover looks (isMouseOver) ask for
