@@ -13,6 +13,7 @@
 #include "editor/Style.h"
 #include "editor/Visualizer.h"
 #include "editor/VisualizerGlow.h"
+#include "widgets/SmallToggleButton.h"
 #include "widgets/exl/PopupClient.h"
 
 #include "tests/editor/PanelTestSupport.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace panels_test;
 using widgets_test::colourNear;
@@ -45,6 +47,23 @@ juce::Colour over (juce::Colour base, juce::Colour top)
 
 juce::Point<int> pixelAt (float x, float y) { return { (int) std::floor (x), (int) std::floor (y) }; }
 
+// One widget at its place in the stand-in editor window, its values up to date.
+template <typename Widget>
+struct Placed
+{
+    template <typename... Arguments>
+    explicit Placed (juce::Rectangle<int> bounds, Arguments&&... arguments)
+        : widget (editor, std::forward<Arguments> (arguments)...)
+    {
+        editor.addAndMakeVisible (widget);
+        widget.setBounds (bounds);
+        editor.tick();
+    }
+
+    FakeEditor editor;
+    Widget widget;
+};
+
 // --- the X and Y knobs ---------------------------------------------------------------------
 
 // A 147 px knob, as laid out in an engine column: the body is inset by 0.08 x 147 on every side,
@@ -56,14 +75,9 @@ constexpr float markerRadius = knobCentre - (bodyInset + 15.0f + 10.0f); // cent
 
 struct EngineKnob : ::testing::TestWithParam<float>
 {
-    EngineKnob()
-    {
-        editor.addAndMakeVisible (knob);
-        knob.setBounds (10, 20, (int) knobSide, (int) knobSide);
-    }
-
-    FakeEditor editor;
-    DistortionSlider knob { editor, "Left_X" };
+    Placed<DistortionSlider> placed { { 10, 20, (int) knobSide, (int) knobSide }, "Left_X" };
+    FakeEditor& editor = placed.editor;
+    DistortionSlider& knob = placed.widget;
 };
 
 TEST_P (EngineKnob, MarkerTurnsClockwiseFromTheLowerLeftWithTheValue)
@@ -105,14 +119,9 @@ const MixArcCase mixArcCases[] = {
 
 struct MixArc : ::testing::TestWithParam<MixArcCase>
 {
-    MixArc()
-    {
-        editor.addAndMakeVisible (knob);
-        knob.setBounds (0, 0, 100, 100);
-    }
-
-    FakeEditor editor;
-    MixSlider knob { editor, "Left_Mix" };
+    Placed<MixSlider> placed { { 0, 0, 100, 100 }, "Left_Mix" };
+    FakeEditor& editor = placed.editor;
+    MixSlider& knob = placed.widget;
 };
 
 TEST_P (MixArc, RunsClockwiseFromTheLowerLeftToTheValue)
@@ -194,6 +203,34 @@ TEST_F (LoudSpectra, FillFadesFromOpaqueAtTheTopToAQuarterAtTheBottomInTheViewsC
     }
 }
 
+// --- box texts on see-through boxes ----------------------------------------------------------
+
+// Checks every pixel of the image that opaque text covers by half or more, over a box of the
+// colour `box` (alpha below 1): text of coverage c leaves alpha a = c + b (1 - c), b being the
+// box's alpha, and the straight colour (c x text + (1 - c) b x box) / a, whatever the strokes of
+// the typeface.
+void expectTextIn (const juce::Image& image, juce::Colour text, juce::Colour box)
+{
+    const auto b = box.getFloatAlpha();
+    int checked = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            const auto a = pixel.getFloatAlpha();
+            const auto c = (a - b) / (1.0f - b);
+            if (c < 0.5f)
+                continue;
+
+            ++checked;
+            const auto mix = [&] (juce::uint8 t, juce::uint8 under) { return (juce::uint8) std::lround ((c * (float) t + (1.0f - c) * b * (float) under) / a); };
+            const juce::Colour expected (mix (text.getRed(), box.getRed()), mix (text.getGreen(), box.getGreen()),
+                                         mix (text.getBlue(), box.getBlue()));
+            ASSERT_TRUE (colourNear (pixel.withAlpha ((juce::uint8) 0xff), expected, 4)) << "at (" << x << ", " << y << ")";
+        }
+    EXPECT_GE (checked, 10) << "too little text to judge";
+}
+
 // --- the shift boxes -------------------------------------------------------------------------
 
 struct ShiftBoxCase
@@ -206,51 +243,20 @@ void PrintTo (const ShiftBoxCase& c, std::ostream* os) { *os << c.id; }
 
 struct ShiftBoxText : ::testing::TestWithParam<ShiftBoxCase>
 {
-    ShiftBoxText()
-    {
-        editor.addAndMakeVisible (box);
-        box.setBounds (435, 290, 62, 25);
-        editor.tick();
-    }
-
-    // Checks every pixel that the text covers by half or more: over a black background of
-    // alpha b, text of coverage c leaves alpha a = c + b (1 - c) and the straight colour
-    // c x text / a, whatever the typeface's strokes.
-    void expectTextIn (juce::Colour text, float backgroundAlpha)
-    {
-        const auto image = snapshotOf (box);
-        int checked = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 5; x < image.getWidth() - 5; ++x)
-            {
-                const auto pixel = image.getPixelAt (x, y);
-                const auto alpha = pixel.getFloatAlpha();
-                const auto coverage = (alpha - backgroundAlpha) / (1.0f - backgroundAlpha);
-                if (coverage < 0.5f)
-                    continue;
-
-                ++checked;
-                const auto level = (juce::uint8) std::lround (coverage * (float) text.getRed() / alpha);
-                ASSERT_TRUE (colourNear (pixel.withAlpha ((juce::uint8) 0xff), juce::Colour (level, level, level), 4))
-                    << "at (" << x << ", " << y << ")";
-            }
-        EXPECT_GE (checked, 10) << "too little text to judge";
-    }
-
-    FakeEditor editor;
-    AttachedTrackShiftCbx box { editor, GetParam().id, GetParam().semitone };
+    Placed<AttachedTrackShiftCbx> placed { { 435, 290, 62, 25 }, GetParam().id, GetParam().semitone };
+    AttachedTrackShiftCbx& box = placed.widget;
 };
 
 TEST_P (ShiftBoxText, IsDarkenedOnTheDarkVeilWhileDisabled)
 {
     // Enabled and not hovered: no background, the text in the palette's text colour.
     EXPECT_EQ (snapshotOf (box).getPixelAt (2, 12).getAlpha(), 0);
-    expectTextIn (palette::text, 0.0f);
+    expectTextIn (snapshotOf (box), palette::text, juce::Colours::transparentBlack);
 
     // Disabled: black at alpha 0x33 behind text 0xc1 / 1.3 = 0x94.
     box.setEnabled (false);
     EXPECT_TRUE (colourNear (snapshotOf (box).getPixelAt (2, 12), juce::Colour (0x33000000), 2));
-    expectTextIn (juce::Colour (0xff949494), 0x33 / 255.0f);
+    expectTextIn (snapshotOf (box), juce::Colour (0xff949494), juce::Colour (0x33000000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Boxes, ShiftBoxText,
@@ -410,15 +416,9 @@ void PrintTo (const TypeBoxCase& c, std::ostream* os) { *os << (c.side == tollom
 
 struct TypeBoxIcon : ::testing::TestWithParam<TypeBoxCase>
 {
-    TypeBoxIcon()
-    {
-        editor.addAndMakeVisible (box);
-        box.setBounds (80, 220, 260, 30);
-        editor.tick();
-    }
-
-    FakeEditor editor;
-    AttachedDistortionCbx box { editor, tollomar::DistortionEngineParameters (GetParam().side) };
+    Placed<AttachedDistortionCbx> placed { { 80, 220, 260, 30 }, tollomar::DistortionEngineParameters (GetParam().side) };
+    FakeEditor& editor = placed.editor;
+    AttachedDistortionCbx& box = placed.widget;
 };
 
 TEST_P (TypeBoxIcon, LetsAClickOnTheListIconOpenTheList)
@@ -558,5 +558,76 @@ TEST_P (GlobalBoxHover, FillsOnlyWhileEnabledAndHoveredAndVeilsTheShiftBoxWhileD
 }
 
 INSTANTIATE_TEST_SUITE_P (States, GlobalBoxHover, ::testing::ValuesIn (hoverCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// --- the captioned toggles -------------------------------------------------------------------
+
+struct ToggleLookCase
+{
+    const char* name;
+    bool on, enabled, hovered;
+    juce::Colour box, text;
+};
+
+// Off: light text, a faint box while hovered. On: dark text on a light box. Disabled, on or
+// off: the dark veil and the light text times 10/13, truncated (0xc1 -> 0x94).
+const ToggleLookCase toggleLooks[] = {
+    { "offAtRest", false, true, false, juce::Colours::transparentBlack, juce::Colour (0xffc1c1c1) },
+    { "offHovered", false, true, true, juce::Colour (0x33c1c1c1), juce::Colour (0xffc1c1c1) },
+    { "on", true, true, false, juce::Colour (0xffc1c1c1), juce::Colour (0xff272727) },
+    { "onHovered", true, true, true, juce::Colour (0xffc1c1c1), juce::Colour (0xff272727) },
+    { "offDisabled", false, false, false, juce::Colour (0x33000000), juce::Colour (0xff949494) },
+    { "offDisabledHovered", false, false, true, juce::Colour (0x33000000), juce::Colour (0xff949494) },
+    { "onDisabledHovered", true, false, true, juce::Colour (0x33000000), juce::Colour (0xff949494) },
+};
+
+void PrintTo (const ToggleLookCase& c, std::ostream* os) { *os << c.name; }
+
+struct ToggleLook : ::testing::TestWithParam<ToggleLookCase>
+{
+    Placed<SmallToggleButton> placed { { 450, 455, 47, 20 }, "Solo" };
+    FakeEditor& editor = placed.editor;
+    SmallToggleButton& toggle = placed.widget;
+};
+
+TEST_P (ToggleLook, FillsAndLettersTheBoxByStateAndPointer)
+{
+    const auto& c = GetParam();
+    if (c.hovered && ! hasDisplay())
+        GTEST_SKIP() << "needs a display for the pointer";
+
+    editor.setFromHost ("Solo", c.on ? 1.0f : 0.0f);
+    toggle.setEnabled (c.enabled);
+    std::unique_ptr<MouseDriver> mouse;
+    if (c.hovered)
+    {
+        mouse = std::make_unique<MouseDriver> (editor);
+        ASSERT_TRUE (hoverOver (toggle, { 44, 10 }));
+    }
+
+    const auto image = snapshotOf (toggle);
+    EXPECT_TRUE (colourNear (image.getPixelAt (2, 10), c.box, 4)); // left of the centred caption
+
+    if (c.box.getAlpha() < 0xff)
+    {
+        expectTextIn (image, c.text, c.box);
+        return;
+    }
+
+    // On an opaque box the text's coverage cannot be read back: every pixel lies between box
+    // and text, and the strokes reach well towards the text's colour.
+    int darkPixels = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 3; x < image.getWidth() - 3; ++x)
+        {
+            const auto level = image.getPixelAt (x, y).getRed();
+            ASSERT_GE (level, c.text.getRed() - 3) << "at (" << x << ", " << y << ")";
+            ASSERT_LE (level, c.box.getRed() + 3) << "at (" << x << ", " << y << ")";
+            darkPixels += level < (c.text.getRed() + c.box.getRed()) / 2 ? 1 : 0;
+        }
+    EXPECT_GE (darkPixels, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P (States, ToggleLook, ::testing::ValuesIn (toggleLooks),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
