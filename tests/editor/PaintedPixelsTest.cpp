@@ -482,6 +482,7 @@ TEST_F (TypeList, LightensTheCurrentTypeMoreThanAHoveredOneAndAddsBothWhenTheyMe
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display for the pointer";
 
+    widgets_test::PointerRestorer pointer;
     MouseDriver mouse (editor);
     const auto rowOf = [this] (int index) { return list.getButton (index).getBoundsInParent().getCentreY(); };
 
@@ -539,6 +540,7 @@ TEST_P (GlobalBoxHover, FillsOnlyWhileEnabledAndHoveredAndVeilsTheShiftBoxWhileD
         GTEST_SKIP() << "needs a display for the pointer";
 
     const auto& c = GetParam();
+    widgets_test::PointerRestorer pointer;
     MouseDriver mouse (editor);
     steepnessBox.setEnabled (c.enabled);
     shiftBox.setEnabled (c.enabled);
@@ -598,9 +600,11 @@ TEST_P (ToggleLook, FillsAndLettersTheBoxByStateAndPointer)
 
     editor.setFromHost ("Solo", c.on ? 1.0f : 0.0f);
     toggle.setEnabled (c.enabled);
+    std::unique_ptr<widgets_test::PointerRestorer> pointer;
     std::unique_ptr<MouseDriver> mouse;
     if (c.hovered)
     {
+        pointer = std::make_unique<widgets_test::PointerRestorer>();
         mouse = std::make_unique<MouseDriver> (editor);
         ASSERT_TRUE (hoverOver (toggle, { 44, 10 }));
     }

@@ -82,6 +82,7 @@ TEST_F (HoveredSelector, PaintsTheHoveredOptionLighterThanTheSelectedOneAndHover
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display for the pointer";
 
+    widgets_test::PointerRestorer pointer;
     selector->addToDesktop (0);
     selector->setVisible (true);
     const auto hovered = juce::Colour::fromRGB (145, 62, 67);

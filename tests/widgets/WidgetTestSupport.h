@@ -212,6 +212,19 @@ inline ::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour 
     return ::testing::AssertionSuccess();
 }
 
+/** Puts the display's real pointer back where it was when this was made: the pointer outlives
+    the test (and its process), and a later test's windows may lie under it.
+*/
+struct PointerRestorer
+{
+    PointerRestorer() = default;
+    ~PointerRestorer() { juce::Desktop::setMousePosition (saved); }
+
+    juce::Point<int> saved = juce::Desktop::getMousePosition();
+
+    JUCE_DECLARE_NON_COPYABLE (PointerRestorer)
+};
+
 /** Puts the display's real pointer on a point of a component whose window is on the desktop and
     hands that window the move, as the window system would: hover looks (isMouseOver) ask for
     the live pointer position. Succeeds only when the component then sees the pointer over it,
