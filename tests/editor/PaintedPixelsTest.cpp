@@ -356,6 +356,34 @@ TEST_P (VisualizerBottom, DarkensTheLastSixRowsTowardsHalfBlack)
 
 INSTANTIATE_TEST_SUITE_P (Heights, VisualizerBottom, ::testing::Values (200, 120));
 
+TEST (VisualizerBand, FillsTheLowerHalfInTheAccentFromThreeQuartersToAQuarterOpaque)
+{
+    FakeEditor editor;
+    Visualizer visualizer (editor);
+    editor.addAndMakeVisible (visualizer);
+    visualizer.setBounds (0, 0, 1000, 200);
+    editor.guiState.setProperty ("SplitterLowCut", 0.3, nullptr);
+    editor.guiState.setProperty ("SplitterHighCut", 0.6, nullptr);
+    editor.tick();
+    const auto image = snapshotOf (visualizer);
+
+    // The band spans x = 33 + 0.3 x 934 to 33 + 0.6 x 934 from half height down; x = 453 is in
+    // its middle, clear of the markers. Above the band only the window's gradient shows.
+    for (int y = 20; y < 194; y += 8)
+    {
+        const auto centre = (float) y + 0.5f;
+        const auto grey = (juce::uint8) std::lround ((float) 0x1b + (float) (0x27 - 0x1b) * centre / 200.0f);
+        auto expected = juce::Colour (grey, grey, grey);
+        if (y >= 100)
+        {
+            // The band's gradient runs from alpha 0xbf at the top of the window to 0x40 at its bottom.
+            const auto alpha = (juce::uint8) std::lround (191.0f + (64.0f - 191.0f) * centre / 200.0f);
+            expected = over (expected, palette::accent.withAlpha (alpha));
+        }
+        EXPECT_TRUE (colourNear (image.getPixelAt (453, y), expected, 3)) << "row " << y;
+    }
+}
+
 // --- box texts -------------------------------------------------------------------------------
 
 TEST (BoxText, ATextTooWideForItsAreaEndsInThreeDotsOnTheBaseline)
