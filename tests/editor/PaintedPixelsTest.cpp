@@ -388,8 +388,9 @@ TEST (VisualizerBand, FillsTheLowerHalfInTheAccentFromThreeQuartersToAQuarterOpa
 
 TEST (BoxText, ATextTooWideForItsAreaEndsInThreeDotsOnTheBaseline)
 {
-    // The framework's glyph cache knows fonts by name and size only: glyphs that an earlier test
-    // cached from the system typeface would stand in for those of the typeface installed since.
+    // The framework's glyph cache knows fonts by name and size, not by typeface: glyphs that a
+    // font object still holding an earlier default typeface cached would stand in for the
+    // current one's. Start from an empty cache.
     juce::Typeface::clearTypefaceCache();
 
     juce::Image image (juce::Image::RGB, 80, 30, true);
