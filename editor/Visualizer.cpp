@@ -3,6 +3,7 @@
 #include "core/FrequencyRange.h"
 #include "editor/SpectrumAnalyzer.h"
 #include "editor/Style.h"
+#include "editor/VisualizerLayer.h"
 #include "editor/VisualizerSlider.h"
 #include "widgets/IComponentData.h"
 #include "widgets/exl/ValueTreeCallbacks.h"
@@ -74,11 +75,26 @@ struct Visualizer::Impl
     float lowCut = 0.0f;
     float highCut = 0.0f;
     float noteFrequency = 0.0f;
+
+    // What does not move with the spectra, each drawn once per band, steepness, size and scale.
+    std::unique_ptr<VisualizerLayer> background, band, bottomFade, mask;
 };
 
 Visualizer::Visualizer (IComponentData& data)
     : impl (std::make_unique<Impl> (data))
 {
+    // The background fills every pixel black first: nothing behind the visualizer shows.
+    setOpaque (true);
+
+    impl->background = std::make_unique<VisualizerLayer> (VisualizerLayer::Kind::opaque,
+                                                           [this] (juce::Graphics& g) { paintBackground (g); });
+    impl->band = std::make_unique<VisualizerLayer> (VisualizerLayer::Kind::translucent,
+                                                    [this] (juce::Graphics& g) { paintBand (g); });
+    impl->bottomFade = std::make_unique<VisualizerLayer> (VisualizerLayer::Kind::translucent,
+                                                          [this] (juce::Graphics& g) { paintBottomFade (g); });
+    impl->mask = std::make_unique<VisualizerLayer> (VisualizerLayer::Kind::translucent,
+                                                    [this] (juce::Graphics& g) { paintMask (g); });
+
     for (auto* child : std::initializer_list<juce::Component*> { &impl->inputSpectrum, &impl->bandSpectrum,
                                                                  &impl->processedSpectrum, &impl->staticASlider,
                                                                  &impl->staticBSlider })
@@ -89,6 +105,7 @@ Visualizer::Visualizer (IComponentData& data)
         [this] (juce::var value)
         {
             impl->lowCut = (float) (double) value;
+            impl->band->invalidate();
             repaint();
         },
         true);
@@ -98,6 +115,7 @@ Visualizer::Visualizer (IComponentData& data)
         [this] (juce::var value)
         {
             impl->highCut = (float) (double) value;
+            impl->band->invalidate();
             repaint();
         },
         true);
@@ -123,10 +141,24 @@ Visualizer::Visualizer (IComponentData& data)
         true);
 
     impl->parameterCallbacks.addCallback (
-        steepnessAId, [this] (juce::var value) { impl->steepnessIndexA = steepnessIndexOf (value); }, true);
+        steepnessAId,
+        [this] (juce::var value)
+        {
+            impl->steepnessIndexA = steepnessIndexOf (value);
+            impl->band->invalidate();
+            repaint();
+        },
+        true);
 
     impl->parameterCallbacks.addCallback (
-        steepnessBId, [this] (juce::var value) { impl->steepnessIndexB = steepnessIndexOf (value); }, true);
+        steepnessBId,
+        [this] (juce::var value)
+        {
+            impl->steepnessIndexB = steepnessIndexOf (value);
+            impl->band->invalidate();
+            repaint();
+        },
+        true);
 
     startTimer (repaintIntervalMs);
 }
@@ -218,6 +250,24 @@ juce::Path Visualizer::makeBandPath() const
 
 void Visualizer::paint (juce::Graphics& g)
 {
+    impl->background->draw (g, getWidth(), getHeight());
+}
+
+void Visualizer::paintOverChildren (juce::Graphics& g)
+{
+    if (const auto noteX = getNoteLineX())
+    {
+        g.setColour (palette::foreground);
+        g.drawLine (*noteX, 0.0f, *noteX, (float) getHeight());
+    }
+
+    impl->band->draw (g, getWidth(), getHeight());
+    impl->bottomFade->draw (g, getWidth(), getHeight());
+    impl->mask->draw (g, getWidth(), getHeight());
+}
+
+void Visualizer::paintBackground (juce::Graphics& g) const
+{
     const auto h = (float) getHeight();
 
     g.fillAll (juce::Colours::black);
@@ -226,27 +276,27 @@ void Visualizer::paint (juce::Graphics& g)
     g.fillPath (makeAreaPath (getWidth(), getHeight()));
 }
 
-void Visualizer::paintOverChildren (juce::Graphics& g)
+void Visualizer::paintBand (juce::Graphics& g) const
+{
+    g.setGradientFill (juce::ColourGradient (palette::accent.withAlpha (bandTopAlpha), 0.0f, 0.0f,
+                                             palette::accent.withAlpha (bandBottomAlpha), 0.0f, (float) getHeight(), false));
+    g.fillPath (makeBandPath());
+}
+
+void Visualizer::paintBottomFade (juce::Graphics& g) const
+{
+    const auto h = getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, (float) (h - std::min (bottomFadePixels, h)),
+                                             juce::Colours::black.withAlpha (bottomFadeAlpha), 0.0f, (float) h, false));
+    g.fillPath (makeAreaPath (getWidth(), h));
+}
+
+void Visualizer::paintMask (juce::Graphics& g) const
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto area = makeAreaPath (w, h);
 
-    if (const auto noteX = getNoteLineX())
-    {
-        g.setColour (palette::foreground);
-        g.drawLine (*noteX, 0.0f, *noteX, (float) h);
-    }
-
-    g.setGradientFill (juce::ColourGradient (palette::accent.withAlpha (bandTopAlpha), 0.0f, 0.0f,
-                                             palette::accent.withAlpha (bandBottomAlpha), 0.0f, (float) h, false));
-    g.fillPath (makeBandPath());
-
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, (float) (h - std::min (bottomFadePixels, h)),
-                                             juce::Colours::black.withAlpha (bottomFadeAlpha), 0.0f, (float) h, false));
-    g.fillPath (area);
-
-    auto mask = area;
+    auto mask = makeAreaPath (w, h);
     mask.closeSubPath();
     mask.addRectangle ((float) -maskMarginPixels, (float) -maskMarginPixels,
                        (float) std::max (0, w + 2 * maskMarginPixels), (float) std::max (0, h + 2 * maskMarginPixels));

@@ -58,6 +58,11 @@ public:
 private:
     void timerCallback() override;
 
+    void paintBackground (juce::Graphics& g) const;
+    void paintBand (juce::Graphics& g) const;
+    void paintBottomFade (juce::Graphics& g) const;
+    void paintMask (juce::Graphics& g) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 
