@@ -297,6 +297,26 @@ TEST (SpectrumAnalyzerThread, AnalysersOfOneThreadEachGetTheirOwnSpectrum)
     EXPECT_LT (highPoints[50].level, 0.3f);
 }
 
+TEST (SpectrumAnalyzer, BinPositionsFollowEachNewRateOfTheSource)
+{
+    SampleBuffer buffer;
+    SpectrumAnalyzer analyzer (buffer);
+    analyzer.updateDisplay(); // unprepared: every bin at 20 Hz
+
+    for (const auto sampleRate : { 48000.0, 96000.0, 44100.0, 48000.0 })
+    {
+        buffer.prepare (sampleRate);
+        const auto& points = analyzer.updateDisplay();
+
+        for (const int bin : { 1, 100, 700 })
+        {
+            const auto frequencyHz = bin * sampleRate / 2048.0;
+            const auto expected = frequencyHz >= 20000.0 ? 1.0 : std::pow (std::log (frequencyHz - 20.0) / std::log (19980.0), 2.0);
+            EXPECT_NEAR (points[static_cast<size_t> (bin)].position, expected, 1.0e-5) << sampleRate << " Hz, bin " << bin;
+        }
+    }
+}
+
 // Preparation resizes the ring while the analyser may be reading it; run under ThreadSanitizer
 // this shows that the two never touch the ring at the same time.
 TEST (SpectrumAnalyzerThread, PreparingTheSourceWhileItIsAnalysedIsSafe)

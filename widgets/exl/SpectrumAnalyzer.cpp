@@ -58,6 +58,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (SampleBuffer& sourceToAnalyse)
     : source (sourceToAnalyse),
       chunk (static_cast<size_t> (frameLength), 0.0f),
       popped (static_cast<size_t> (frameLength), 0.0),
+      binPositions (static_cast<size_t> (numBins), 0.0f),
       points (static_cast<size_t> (numBins)),
       peaks (static_cast<size_t> (numBins))
 {
@@ -140,6 +141,16 @@ const std::vector<SpectrumAnalyzer::BinPoint>& SpectrumAnalyzer::updateDisplay()
 {
     sampleRate = source.getSampleRate();
 
+    // Where each bin sits depends only on the rate: one logarithm per bin when it changes, not
+    // one per bin and paint.
+    if (sampleRate != binPositionsSampleRate)
+    {
+        for (int bin = 0; bin < numBins; ++bin)
+            binPositions[static_cast<size_t> (bin)] = frequencyToPosition (static_cast<float> (bin * sampleRate / fftSize));
+
+        binPositionsSampleRate = sampleRate;
+    }
+
     const std::lock_guard<std::mutex> lock (spectrumLock);
 
     averaged.clear();
@@ -173,8 +184,7 @@ const std::vector<SpectrumAnalyzer::BinPoint>& SpectrumAnalyzer::updateDisplay()
             peak.peak = std::max (peak.peak - peak.fall, peak.current);
         }
 
-        const auto frequencyHz = static_cast<float> (bin * sampleRate / fftSize);
-        points[static_cast<size_t> (bin)] = { frequencyToPosition (frequencyHz), peak.peak };
+        points[static_cast<size_t> (bin)] = { binPositions[static_cast<size_t> (bin)], peak.peak };
     }
 
     return points;

@@ -121,6 +121,10 @@ private:
     juce::dsp::WindowingFunction<float> window { static_cast<size_t> (fftSize),
                                                  juce::dsp::WindowingFunction<float>::hann };
 
+    // Message thread only, like sampleRate.
+    std::vector<float> binPositions;
+    double binPositionsSampleRate = -1.0;
+
     mutable std::mutex spectrumLock;
     double sampleRate = 0.0;
     std::vector<BinPoint> points;
