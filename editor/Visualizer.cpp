@@ -137,6 +137,7 @@ Visualizer::Visualizer (IComponentData& data)
             impl->keyTracking = (bool) value;
             impl->staticASlider.setVisible (! impl->keyTracking);
             impl->staticBSlider.setVisible (! impl->keyTracking);
+            repaint();
         },
         true);
 
@@ -185,7 +186,9 @@ VisualizerSlider& Visualizer::getCutSlider (int index)
 
 void Visualizer::timerCallback()
 {
-    repaint();
+    // Only the spectra move between two ticks, and they stay inside the analyser area; every
+    // change that reaches beyond it (band, steepness, note line, size) repaints the whole window.
+    repaint (impl->inputSpectrum.getBounds());
 }
 
 juce::Path Visualizer::makeAreaPath (int width, int height)

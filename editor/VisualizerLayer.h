@@ -42,7 +42,7 @@ public:
     int getNumRenders() const noexcept { return numRenders; }
 
     /** Side of the square tiles (device pixels) a translucent layer is copied in. */
-    static constexpr int tileSize = 32;
+    static constexpr int tileSize = 16;
 
 private:
     void render (float scale, int width, int height);
