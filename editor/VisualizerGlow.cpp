@@ -39,7 +39,7 @@ VisualizerGlow::VisualizerGlow (IComponentData& data) : impl (std::make_unique<I
         [this] (juce::var value)
         {
             impl->lowCut = (float) (double) value;
-            impl->needsRebuild = true;
+            scheduleRebuild();
         },
         true);
     impl->guiStateCallbacks.addCallback (
@@ -47,26 +47,38 @@ VisualizerGlow::VisualizerGlow (IComponentData& data) : impl (std::make_unique<I
         [this] (juce::var value)
         {
             impl->highCut = (float) (double) value;
-            impl->needsRebuild = true;
+            scheduleRebuild();
         },
         true);
-    startTimer (timerIntervalMs);
 }
 
 VisualizerGlow::~VisualizerGlow() { stopTimer(); }
 
 int VisualizerGlow::getNumberOfRebuilds() const noexcept { return impl->numberOfRebuilds; }
 
+void VisualizerGlow::scheduleRebuild()
+{
+    impl->needsRebuild = true;
+
+    // A running timer keeps its phase, so a band dragged without pause still rebuilds at most
+    // once per tick.
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
+}
+
 void VisualizerGlow::resized()
 {
     impl->glowImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
-    impl->needsRebuild = true;
+    scheduleRebuild();
     impl->glowBlur.setRadius (juce::roundToInt (juce::jmax (1.0f, radiusPerHeight * (float) getHeight())));
     impl->glowBlur.markDirty();
 }
 
 void VisualizerGlow::timerCallback()
 {
+    // Nothing to do until the band or the size changes again, which starts the timer anew.
+    stopTimer();
+
     if (! impl->needsRebuild || ! impl->glowImage.isValid())
         return;
 

@@ -7,7 +7,8 @@
 /** A soft accent glow on the top edge of the front plate under the band the middle band passes,
     as if the band's light spilled onto the plate. Rebuilt and blurred off screen by a 16 ms
     timer only after the band ("SplitterLowCut", "SplitterHighCut") or the size changed; painting
-    only draws the finished image. Message thread only.
+    only draws the finished image. The timer runs only while a rebuild is due, so a glow that
+    does not change costs no ticks. Message thread only.
 */
 class VisualizerGlow : public juce::Component, public juce::Timer
 {
@@ -23,6 +24,8 @@ public:
     int getNumberOfRebuilds() const noexcept;
 
 private:
+    void scheduleRebuild();
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 
