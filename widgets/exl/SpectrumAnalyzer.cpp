@@ -57,7 +57,6 @@ SpectrumAnalyzer::SpectrumAnalyzerTimeSliceThread::~SpectrumAnalyzerTimeSliceThr
 SpectrumAnalyzer::SpectrumAnalyzer (SampleBuffer& sourceToAnalyse)
     : source (sourceToAnalyse),
       chunk (static_cast<size_t> (frameLength), 0.0f),
-      popped (static_cast<size_t> (frameLength), 0.0),
       binPositions (static_cast<size_t> (numBins), 0.0f),
       points (static_cast<size_t> (numBins)),
       peaks (static_cast<size_t> (numBins))
@@ -87,15 +86,18 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 int SpectrumAnalyzer::useTimeSlice()
 {
     // The fill level is taken under the buffer's lock, so a preparation that resizes the ring
-    // cannot change it between the count and the copy.
-    const auto numRead = source.read (popped.data(), frameLength);
+    // cannot change it between the count and the copy. The samples go straight from the ring
+    // into single precision.
+    auto* writeTo = chunk.data();
+    const auto numRead = source.read (frameLength, [&writeTo] (const double* block, int numInBlock)
+    {
+        writeTo = std::transform (block, block + numInBlock, writeTo, [] (double sample) { return static_cast<float> (sample); });
+    });
 
     if (numRead <= 0)
         return sliceIntervalMs;
 
     const auto numSamples = static_cast<size_t> (numRead);
-    std::transform (popped.begin(), popped.begin() + numRead, chunk.begin(),
-                    [] (double sample) { return static_cast<float> (sample); });
 
     for (auto& frame : frames)
     {
@@ -125,7 +127,9 @@ void SpectrumAnalyzer::analyse (std::vector<float>& frame)
     // Only the oldest fftSize samples are analysed; the rest of the frame is the transform's
     // workspace.
     window.multiplyWithWindowingTable (frame.data(), static_cast<size_t> (fftSize));
-    fft.performFrequencyOnlyForwardTransform (frame.data());
+    // Only the positive half is displayed: the magnitudes of the mirrored half would be thrown
+    // away.
+    fft.performFrequencyOnlyForwardTransform (frame.data(), true);
 
     {
         const std::lock_guard<std::mutex> lock (spectrumLock);

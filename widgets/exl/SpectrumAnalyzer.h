@@ -115,7 +115,6 @@ private:
 
     SampleBuffer& source;
     std::vector<float> chunk;
-    std::vector<double> popped;
     std::array<FrameBuffer, numFrames> frames;
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { static_cast<size_t> (fftSize),

@@ -40,7 +40,8 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
 
     spectrumPath.clear();
 
-    juce::Path outline;
+    // Cleared, not rebuilt: the outline keeps its storage from one paint to the next.
+    outline.clear();
     outline.startNewSubPath (0.0f, height);
 
     for (const auto& point : analyzer.updateDisplay())
