@@ -2,6 +2,8 @@
 
 #include "engine/SampleBuffer.h"
 
+#include <cmath>
+
 namespace exl
 {
 namespace
@@ -38,20 +40,59 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
 
+    // The curve through the bins with every corner rounded as juce::Path::createPathWithRoundedCorners
+    // rounds a polyline (the same points, in the same precision), built straight into a path that
+    // keeps its storage from one paint to the next instead of a new polyline and a new rounded
+    // copy of it on every paint.
     spectrumPath.clear();
+    spectrumPath.startNewSubPath (0.0f, height);
 
-    // Cleared, not rebuilt: the outline keeps its storage from one paint to the next.
-    outline.clear();
-    outline.startNewSubPath (0.0f, height);
+    const juce::Point<float> origin (0.0f, height);
+    juce::Point<float> before = origin, join = origin, lineEnd = origin;
+    auto haveLine = false;
+
+    const auto proportionWithin = [] (double length) { return juce::jmin (0.5, static_cast<double> (curveRoundingPixels) / length); };
+    const auto lengthOf = [] (juce::Point<float> a, juce::Point<float> b)
+    {
+        return std::hypot (static_cast<double> (a.x - b.x), static_cast<double> (a.y - b.y));
+    };
 
     for (const auto& point : analyzer.updateDisplay())
     {
         const auto x = point.position * width;
         const auto scale = amplitudeScaleAt (x);
-        outline.lineTo (x, (1.0f - scale * point.level) * height);
+        const juce::Point<float> end (x, (1.0f - scale * point.level) * height);
+
+        if (haveLine)
+        {
+            // The previous line stops short of its corner, which a curve through the corner
+            // replaces.
+            if (const auto toCorner = lengthOf (before, join); toCorner > 0.0)
+            {
+                const auto proportion = proportionWithin (toCorner);
+                lineEnd = { static_cast<float> (join.x - (join.x - before.x) * proportion),
+                            static_cast<float> (join.y - (join.y - before.y) * proportion) };
+            }
+
+            spectrumPath.lineTo (lineEnd);
+
+            if (const auto fromCorner = lengthOf (end, join); fromCorner > 0.0)
+            {
+                const auto proportion = proportionWithin (fromCorner);
+                spectrumPath.quadraticTo (join, { static_cast<float> (join.x + (end.x - join.x) * proportion),
+                                                  static_cast<float> (join.y + (end.y - join.y) * proportion) });
+            }
+        }
+
+        before = join;
+        join = end;
+        lineEnd = end;
+        haveLine = true;
     }
 
-    spectrumPath = outline.createPathWithRoundedCorners (curveRoundingPixels);
+    if (haveLine)
+        spectrumPath.lineTo (lineEnd);
+
     spectrumPath.lineTo (width, height);
 
     fillSpectrum (g, spectrumPath);

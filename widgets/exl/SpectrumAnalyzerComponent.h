@@ -48,7 +48,6 @@ public:
 private:
     SpectrumAnalyzer analyzer;
     juce::Path spectrumPath;
-    juce::Path outline;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzerComponent)
 };
