@@ -141,25 +141,19 @@ Visualizer::Visualizer (IComponentData& data)
         },
         true);
 
-    impl->parameterCallbacks.addCallback (
-        steepnessAId,
-        [this] (juce::var value)
+    // A steepness reshapes the band's slanted sides.
+    const auto followSteepness = [this] (int& steepnessIndex)
+    {
+        return [this, &steepnessIndex] (juce::var value)
         {
-            impl->steepnessIndexA = steepnessIndexOf (value);
+            steepnessIndex = steepnessIndexOf (value);
             impl->band->invalidate();
             repaint();
-        },
-        true);
+        };
+    };
 
-    impl->parameterCallbacks.addCallback (
-        steepnessBId,
-        [this] (juce::var value)
-        {
-            impl->steepnessIndexB = steepnessIndexOf (value);
-            impl->band->invalidate();
-            repaint();
-        },
-        true);
+    impl->parameterCallbacks.addCallback (steepnessAId, followSteepness (impl->steepnessIndexA), true);
+    impl->parameterCallbacks.addCallback (steepnessBId, followSteepness (impl->steepnessIndexB), true);
 
     startTimer (repaintIntervalMs);
 }
