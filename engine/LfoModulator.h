@@ -30,6 +30,7 @@ public:
     double getValue() const noexcept { return value; }
     bool isEnabled() const noexcept { return enabled; }
     const exl::dsp::Lfo& getOscillator() const noexcept { return oscillator; }
+    exl::dsp::Lfo& getOscillator() noexcept { return oscillator; }
 
 private:
     void setTypeIndex (float choiceIndex) noexcept;

@@ -72,6 +72,11 @@ void SharedNoiseSource::initialise() noexcept
     sharedSeed();
 }
 
+void SharedNoiseSource::restart (uint64_t seed) noexcept
+{
+    sharedSeed().store (seed & seedMask, std::memory_order_relaxed);
+}
+
 SharedNoiseSource::Run SharedNoiseSource::reserve (uint64_t count) noexcept
 {
     auto& shared = sharedSeed();

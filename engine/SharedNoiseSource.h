@@ -40,6 +40,10 @@ public:
     */
     static void initialise() noexcept;
 
+    /** Moves the shared sequence to seed (its low 48 bits): renders that must come out the same
+        every time, such as output comparisons, start from a known point. Lock-free. */
+    static void restart (uint64_t seed) noexcept;
+
     /** The seed that lies count steps of the generator after seed. */
     static uint64_t advance (uint64_t seed, uint64_t count) noexcept;
 

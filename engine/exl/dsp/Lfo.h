@@ -46,6 +46,10 @@ public:
     /** Returns the waveform's value at the current phase, then advances by one call. */
     double getNextValue() noexcept { return (this->*waveform)(); }
 
+    /** Restarts the random draws of SampleAndHold from a known seed (they start from a random
+        one), for renders that must come out the same every time. */
+    void seedRandom (uint32_t seed) noexcept { random.seed (seed); }
+
     int getType() const noexcept { return type; }
     double getFrequency() const noexcept { return frequency; }
     double getSampleRate() const noexcept { return sampleRate; }
