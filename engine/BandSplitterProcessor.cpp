@@ -6,6 +6,12 @@
 
 namespace tollomar
 {
+namespace
+{
+constexpr size_t channelsAtOnce = 2;
+constexpr size_t maxFilters = 2 * channelsAtOnce;
+} // namespace
+
 BandSplitterProcessor::~BandSplitterProcessor() = default;
 
 void BandSplitterProcessor::setLowCut (float cutHz)
@@ -106,27 +112,64 @@ void BandSplitterProcessor::process (juce::AudioBuffer<double>& block) noexcept
                                          channelFilters.size(),
                                          (size_t) middleBand.getNumChannels() });
 
-    for (size_t channel = 0; channel < numChannels; ++channel)
+    // Channels go in pairs, and within a pair the two cuts' filters that do not wait on each
+    // other run side by side: four independent recurrences at a time.
+    for (size_t first = 0; first < numChannels; first += channelsAtOnce)
     {
-        const auto c = (int) channel;
-        auto& filters = *channelFilters[channel];
-        auto* input = block.getWritePointer (c);
-        auto* low = lowBand.getWritePointer (c);
-        auto* middle = middleBand.getWritePointer (c);
-        auto* high = highBand.getWritePointer (c);
+        const auto count = std::min (channelsAtOnce, numChannels - first);
+        CutFilter* lowCutFirst[maxFilters] {};
+        CutFilter* lowCutSecond[maxFilters] {};
+        CutFilter* highCutFirst[maxFilters] {};
+        CutFilter* highCutSecond[maxFilters] {};
+        double* lowCutBlocks[maxFilters] {};
+        double* highCutBlocks[maxFilters] {};
+        double* lowBlocks[channelsAtOnce] {};
+        ChannelFilters* filters[channelsAtOnce] {};
 
-        std::copy (input, input + numSamples, middle);
-        std::copy (input, input + numSamples, low);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto c = (int) (first + k);
+            auto& channel = *channelFilters[first + k];
+            auto* input = block.getWritePointer (c);
+            auto* low = lowBand.getWritePointer (c);
+            auto* middle = middleBand.getWritePointer (c);
 
-        filters.lowCutHighPass.process (middle, numSamples);
-        filters.lowCutLowPass.process (low, numSamples);
-        filters.processAllPass (low, numSamples);
+            std::copy (input, input + numSamples, middle);
+            std::copy (input, input + numSamples, low);
 
-        std::copy (middle, middle + numSamples, input);
-        std::copy (middle, middle + numSamples, high);
+            lowCutFirst[2 * k] = &channel.lowCutHighPass.first;
+            lowCutFirst[2 * k + 1] = &channel.lowCutLowPass.first;
+            lowCutSecond[2 * k] = &channel.lowCutHighPass.second;
+            lowCutSecond[2 * k + 1] = &channel.lowCutLowPass.second;
+            lowCutBlocks[2 * k] = middle;
+            lowCutBlocks[2 * k + 1] = low;
 
-        filters.highCutHighPass.process (high, numSamples);
-        filters.highCutLowPass.process (middle, numSamples);
+            highCutFirst[2 * k] = &channel.highCutHighPass.first;
+            highCutFirst[2 * k + 1] = &channel.highCutLowPass.first;
+            highCutSecond[2 * k] = &channel.highCutHighPass.second;
+            highCutSecond[2 * k + 1] = &channel.highCutLowPass.second;
+            highCutBlocks[2 * k] = highBand.getWritePointer (c);
+            highCutBlocks[2 * k + 1] = middle;
+
+            lowBlocks[k] = low;
+            filters[k] = &channel;
+        }
+
+        const auto numFilters = (int) (2 * count);
+        CutFilter::process (lowCutFirst, lowCutBlocks, numFilters, numSamples);
+        CutFilter::process (lowCutSecond, lowCutBlocks, numFilters, numSamples);
+
+        ChannelFilters::processAllPass (filters, lowBlocks, (int) count, numSamples);
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto* middle = lowCutBlocks[2 * k];
+            std::copy (middle, middle + numSamples, block.getWritePointer ((int) (first + k)));
+            std::copy (middle, middle + numSamples, highCutBlocks[2 * k]);
+        }
+
+        CutFilter::process (highCutFirst, highCutBlocks, numFilters, numSamples);
+        CutFilter::process (highCutSecond, highCutBlocks, numFilters, numSamples);
     }
 }
 

@@ -29,6 +29,11 @@ public:
     /** Runs a block through the all-pass sections in place, in single precision on the way in and out. */
     void processAllPass (double* samples, int numSamples) noexcept;
 
+    /** Runs blocks[i] through the all-pass sections of channels[i] for each of numChannels
+        channels, two at a time side by side while no section's parameters are gliding: the same
+        result as processAllPass() on each, sooner. */
+    static void processAllPass (ChannelFilters* const* channels, double* const* blocks, int numChannels, int numSamples) noexcept;
+
     CutFilterPair lowCutLowPass { CutFilterPair::lowPassMode };
     CutFilterPair lowCutHighPass { CutFilterPair::highPassMode };
     double allPassSampleRate = 0.0;
@@ -38,5 +43,7 @@ public:
 
 private:
     static constexpr size_t maxAllPassStages = 8;
+
+    bool hasSteadyAllPass() const noexcept;
 };
 } // namespace tollomar

@@ -42,8 +42,19 @@ void CutFilter::setFilterType (int newFilterType) noexcept
 
 void CutFilter::process (double* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = (double) processor.processSample ((float) samples[i]);
+    CutFilter* const self[] = { this };
+    process (self, &samples, 1, numSamples);
+}
+
+void CutFilter::process (CutFilter* const* filters, double* const* blocks, int numFilters, int numSamples) noexcept
+{
+    jassert (numFilters <= exl::dsp::DirectFormLanes::maxLanes);
+    exl::dsp::CascadedIIRFilter* cascades[exl::dsp::DirectFormLanes::maxLanes] {};
+
+    for (int i = 0; i < numFilters; ++i)
+        cascades[i] = &filters[i]->processor.filter;
+
+    exl::dsp::DirectFormLanes::process (cascades, blocks, numFilters, numSamples);
 }
 
 void CutFilter::redesign() noexcept

@@ -36,6 +36,11 @@ public:
         the way in and widening the result. */
     void process (double* samples, int numSamples) noexcept;
 
+    /** Passes each of numFilters blocks through its filter, filters[i] over blocks[i], all of
+        them side by side: the same result as calling process() on each, sooner. At most
+        exl::dsp::DirectFormLanes::maxLanes filters. */
+    static void process (CutFilter* const* filters, double* const* blocks, int numFilters, int numSamples) noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
     double getCutoff() const noexcept { return cutoff; }
     int getFilterType() const noexcept { return filterType; }

@@ -1,11 +1,7 @@
 #pragma once
 
+#include "engine/exl/dsp/DirectFormLanes.h"
 #include "engine/exl/dsp/FilterProcessor.h"
-
-#include <juce_core/juce_core.h>
-
-#include <cmath>
-#include <limits>
 
 namespace exl::dsp
 {
@@ -24,36 +20,7 @@ public:
     /** Processes one sample through every section. */
     float processSample (float input) noexcept override
     {
-        auto& stages = filter.getStages();
-        jassert (! stages.empty());
-
-        auto sample = (double) input;
-
-        for (auto& stage : stages)
-        {
-            auto& x = stage.x;
-            auto& y = stage.y;
-            const auto& b = stage.b;
-            const auto& a = stage.a;
-
-            x[0] = sample;
-            sample = ((b[0] * x[0] + b[1] * x[1]) + b[2] * x[2]) - a[1] * y[1] - a[2] * y[2];
-            y[0] = sample;
-
-            x[2] = x[1];
-            x[1] = x[0];
-            y[2] = y[1];
-            y[1] = y[0];
-        }
-
-        // Also catches NaN, which fails every comparison.
-        if (! (std::abs (sample) <= (double) std::numeric_limits<float>::max()))
-        {
-            filter.clearHistory();
-            return 0.0f;
-        }
-
-        return (float) sample;
+        return DirectFormLanes::processSample (filter, input);
     }
 
     /** The filter: users set its section count, its type and call its design directly. */
