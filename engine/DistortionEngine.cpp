@@ -115,8 +115,7 @@ void DistortionEngine::processPiece (juce::AudioBuffer<double>& buffer, int star
 
     const auto numChainChannels = std::min (numUpsampledChannels, nodeGraph->channels.size());
 
-    for (size_t channel = 0; channel < numChainChannels; ++channel)
-        nodeGraph->processChannel (nodeGraph->channels[channel], channelPointers[channel], numNodeSamples);
+    nodeGraph->processChannels (channelPointers.data(), numChainChannels, numNodeSamples);
 
     dryWetMixer.mixWetSamples (upsampled);
 

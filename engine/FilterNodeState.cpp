@@ -82,9 +82,30 @@ void FilterNodeState::process (int channel, double* samples, size_t count) noexc
     if (dirty)
         redesign();
 
-    auto& filter = *filters[static_cast<size_t> (channel)];
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<double> (filter.processSample (static_cast<float> (samples[i])));
+    exl::dsp::CascadedIIRFilter* const cascade[] = { &filters[static_cast<size_t> (channel)]->filter };
+    exl::dsp::DirectFormLanes::process (cascade, &samples, 1, static_cast<int> (count));
+}
+
+void FilterNodeState::process (double* const* samples, size_t numChannels, size_t count) noexcept
+{
+    jassert (numChannels <= filters.size());
+    numChannels = std::min (numChannels, filters.size());
+
+    if (dirty)
+        redesign();
+
+    constexpr auto lanes = static_cast<size_t> (exl::dsp::DirectFormLanes::maxLanes);
+
+    for (size_t first = 0; first < numChannels; first += lanes)
+    {
+        const auto numLanes = std::min (lanes, numChannels - first);
+        exl::dsp::CascadedIIRFilter* cascades[lanes] {};
+
+        for (size_t lane = 0; lane < numLanes; ++lane)
+            cascades[lane] = &filters[first + lane]->filter;
+
+        exl::dsp::DirectFormLanes::process (cascades, samples + first, static_cast<int> (numLanes), static_cast<int> (count));
+    }
 }
 
 } // namespace tollomar

@@ -30,6 +30,11 @@ public:
     /** Filters count samples of channel in place, each rounded to single precision on the way. */
     void process (int channel, double* samples, size_t count) noexcept;
 
+    /** Filters count samples of each of the first numChannels channels in place, samples[c] for
+        channel c: the same result as process() on each channel in turn, the channels side by
+        side. */
+    void process (double* const* samples, size_t numChannels, size_t count) noexcept;
+
     int getType() const noexcept { return type; }
     float getCutoffHz() const noexcept { return cutoffHz; }
     float getResonance() const noexcept { return resonance; }

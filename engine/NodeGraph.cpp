@@ -61,7 +61,40 @@ void NodeGraph::prepare (const juce::dsp::ProcessSpec& nodeSpec)
     filter.prepare (nodeSpec);
 }
 
-void NodeGraph::processChannel (ChannelNodes& nodes, double* x, size_t n) noexcept
+void NodeGraph::processChannel (ChannelNodes& nodes, double* samples, size_t numSamples) noexcept
+{
+    runChain (nodes, samples, numSamples, true);
+}
+
+void NodeGraph::processChannels (double* const* samples, size_t numChannels, size_t numSamples) noexcept
+{
+    numChannels = std::min (numChannels, channels.size());
+
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        runChain (channels[channel], samples[channel], numSamples, false);
+
+    // The filter node is the last node of every chain that has one, so it may wait until every
+    // channel's chain is done and then filter them all at once.
+    switch ((DistortionType) distortionType)
+    {
+        case DistortionType::Decay:
+        case DistortionType::Warble:
+        case DistortionType::Crush:
+        case DistortionType::Chaos:
+        case DistortionType::Tune:
+        case DistortionType::Spin:
+        case DistortionType::Muffler:
+        case DistortionType::Math:
+        case DistortionType::Thunk:
+            filter.process (samples, numChannels, numSamples);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFilter) noexcept
 {
     jassert (n <= scratchStorageA.size());
 
@@ -77,7 +110,11 @@ void NodeGraph::processChannel (ChannelNodes& nodes, double* x, size_t n) noexce
     const auto ring = [&nodes] (double* s, size_t count) { nodes.ringModulator->process ((int) nodes.ringModulatorChannel, s, count); };
     const auto delayLine = [&nodes] (double* s, size_t count) { nodes.delay->process ((int) nodes.delayChannel, s, count); };
     const auto trim = [&nodes] (double* s, size_t count) { nodes.gain->process (nodes.gainChannel, s, count); };
-    const auto filterNode = [&nodes] (double* s, size_t count) { nodes.filter->process (nodes.filterChannel, s, count); };
+    const auto filterNode = [&nodes, withFilter] (double* s, size_t count)
+    {
+        if (withFilter)
+            nodes.filter->process (nodes.filterChannel, s, count);
+    };
     const auto mix0 = [&nodes, x, n] (const double* dry, const double* wet) { nodes.mixer0.process (dry, n, wet, n, x); };
 
     // Chaos, Tune, Spin and Muffler share this chain; their configurations tell them apart.

@@ -39,6 +39,11 @@ public:
         A type outside 0..19 runs nothing. */
     void processChannel (ChannelNodes& nodes, double* samples, size_t numSamples) noexcept;
 
+    /** Runs the chain of the current type on the first numChannels channels of the oversampled
+        block, in place: the same result as processChannel() on each in turn, with the filter
+        node that ends several chains running all channels side by side. */
+    void processChannels (double* const* samples, size_t numChannels, size_t numSamples) noexcept;
+
     WaveshaperNodeState shapers[2];
     BitcrushNodeState crushers[2];
     DelayNodeState delay;
@@ -54,6 +59,8 @@ public:
     int32_t distortionType = 0;
 
 private:
+    void runChain (ChannelNodes& nodes, double* samples, size_t numSamples, bool withFilter) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE (NodeGraph)
     JUCE_DECLARE_NON_MOVEABLE (NodeGraph)
 };
