@@ -1,5 +1,7 @@
 #include "engine/TwoTimesOversampler.h"
 
+#include <emmintrin.h>
+
 namespace tollomar
 {
 namespace
@@ -38,6 +40,25 @@ inline void runAllpassStages (double* value, double* const* state, const double*
         }
 }
 
+/** Stages [firstStage, endStage) of one path for a pair of channels in one register: the
+    lanes compute exactly what runAllpassStages computes per lane. */
+template <size_t firstStage, size_t endStage>
+inline __m128d runAllpassStagePairs (__m128d value, __m128d* state, const __m128d* alphas) noexcept
+{
+#pragma GCC unroll 8
+    for (size_t n = firstStage; n < endStage; ++n)
+    {
+        const auto filtered = _mm_add_pd (_mm_mul_pd (alphas[n], value), state[n]);
+        state[n] = _mm_sub_pd (value, _mm_mul_pd (alphas[n], filtered));
+        value = filtered;
+    }
+
+    return value;
+}
+
+// The stage counts of the maximum-quality designs: direct and delayed all-pass stages.
+constexpr size_t upDirectStages = 4, upDelayedStages = 3;
+constexpr size_t downDirectStages = 3, downDelayedStages = 3;
 } // namespace
 
 TwoTimesOversampler::TwoTimesOversampler()
@@ -124,6 +145,73 @@ void TwoTimesOversampler::downsample (const double* const* input, double* const*
     }
 }
 
+template <size_t numDirect, size_t numDelayed>
+void TwoTimesOversampler::upsamplePair (const double* const* input, double* const* output, double* const* state, size_t numSamples) const noexcept
+{
+    constexpr auto numStages = numDirect + numDelayed;
+    __m128d alphas[numStages], states[numStages];
+
+    for (size_t n = 0; n < numStages; ++n)
+    {
+        alphas[n] = _mm_set1_pd (coefficientsUp[n]);
+        states[n] = _mm_set_pd (state[1][n], state[0][n]);
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto in = _mm_loadh_pd (_mm_load_sd (input[0] + i), input[1] + i);
+        const auto even = runAllpassStagePairs<0, numDirect> (in, states, alphas);
+        const auto odd = runAllpassStagePairs<numDirect, numStages> (in, states, alphas);
+
+        _mm_storeu_pd (output[0] + (i << 1), _mm_unpacklo_pd (even, odd));
+        _mm_storeu_pd (output[1] + (i << 1), _mm_unpackhi_pd (even, odd));
+    }
+
+    for (size_t n = 0; n < numStages; ++n)
+    {
+        _mm_storel_pd (state[0] + n, states[n]);
+        _mm_storeh_pd (state[1] + n, states[n]);
+    }
+}
+
+template <size_t numDirect, size_t numDelayed>
+void TwoTimesOversampler::downsamplePair (const double* const* input, double* const* output, double* const* state, double* delays, size_t numSamples) const noexcept
+{
+    constexpr auto numStages = numDirect + numDelayed;
+    __m128d alphas[numStages], states[numStages];
+
+    for (size_t n = 0; n < numStages; ++n)
+    {
+        alphas[n] = _mm_set1_pd (coefficientsDown[n]);
+        states[n] = _mm_set_pd (state[1][n], state[0][n]);
+    }
+
+    auto delay = _mm_set_pd (delays[1], delays[0]);
+    const auto half = _mm_set1_pd (0.5);
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto first = _mm_loadu_pd (input[0] + (i << 1));
+        const auto second = _mm_loadu_pd (input[1] + (i << 1));
+        const auto directOut = runAllpassStagePairs<0, numDirect> (_mm_unpacklo_pd (first, second), states, alphas);
+        const auto delayedOut = runAllpassStagePairs<numDirect, numStages> (_mm_unpackhi_pd (first, second), states, alphas);
+
+        const auto out = _mm_mul_pd (_mm_add_pd (delay, directOut), half);
+        _mm_storel_pd (output[0] + i, out);
+        _mm_storeh_pd (output[1] + i, out);
+        delay = delayedOut;
+    }
+
+    for (size_t n = 0; n < numStages; ++n)
+    {
+        _mm_storel_pd (state[0] + n, states[n]);
+        _mm_storeh_pd (state[1] + n, states[n]);
+    }
+
+    _mm_storel_pd (delays, delay);
+    _mm_storeh_pd (delays + 1, delay);
+}
+
 void TwoTimesOversampler::snapStatesToZero (juce::AudioBuffer<double>& states) noexcept
 {
     // As the framework does after every block, so that decaying filter memory ends exactly at 0.
@@ -149,7 +237,11 @@ juce::dsp::AudioBlock<double> TwoTimesOversampler::processSamplesUp (const juce:
         const double* in[] = { input.getChannelPointer (channel), input.getChannelPointer (channel + 1) };
         double* out[] = { oversampled.getWritePointer ((int) channel), oversampled.getWritePointer ((int) channel + 1) };
         double* state[] = { statesUp.getWritePointer ((int) channel), statesUp.getWritePointer ((int) channel + 1) };
-        upsample<2> (in, out, state, numSamples);
+
+        if (coefficientsUp.size() == upDirectStages + upDelayedStages)
+            upsamplePair<upDirectStages, upDelayedStages> (in, out, state, numSamples);
+        else
+            upsample<2> (in, out, state, numSamples);
     }
 
     for (; channel < numChannels; ++channel)
@@ -178,7 +270,11 @@ void TwoTimesOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
         const double* in[] = { oversampled.getReadPointer ((int) channel), oversampled.getReadPointer ((int) channel + 1) };
         double* out[] = { output.getChannelPointer (channel), output.getChannelPointer (channel + 1) };
         double* state[] = { statesDown.getWritePointer ((int) channel), statesDown.getWritePointer ((int) channel + 1) };
-        downsample<2> (in, out, state, delaysDown.data() + channel, numSamples);
+
+        if (coefficientsDown.size() == downDirectStages + downDelayedStages)
+            downsamplePair<downDirectStages, downDelayedStages> (in, out, state, delaysDown.data() + channel, numSamples);
+        else
+            downsample<2> (in, out, state, delaysDown.data() + channel, numSamples);
     }
 
     for (; channel < numChannels; ++channel)

@@ -38,6 +38,12 @@ private:
     template <int lanes>
     void downsample (const double* const* input, double* const* output, double* const* state, double* delays, size_t numSamples) const noexcept;
 
+    template <size_t numDirect, size_t numDelayed>
+    void upsamplePair (const double* const* input, double* const* output, double* const* state, size_t numSamples) const noexcept;
+
+    template <size_t numDirect, size_t numDelayed>
+    void downsamplePair (const double* const* input, double* const* output, double* const* state, double* delays, size_t numSamples) const noexcept;
+
     void snapStatesToZero (juce::AudioBuffer<double>& states) noexcept;
 
     std::vector<double> coefficientsUp, coefficientsDown;
