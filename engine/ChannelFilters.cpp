@@ -72,22 +72,33 @@ void copyAllPassState (const AllPassPair& from, AllPassPair& to, int lane) noexc
     to.lastOutput[lane] = from.lastOutput[lane];
 }
 
-/** Both lanes of frames through every section, each sample through all of them before the
-    next: the sections' recurrences (each waiting on a division) overlap. Operations as in
-    processStateVariable, in its order. Writes the results rounded to single precision and
-    returns the lanes (bits 0 and 1) with a result that is not a finite single-precision value. */
-int runAllPass (AllPassPair* pairs, size_t numStages, const double* const* inputs, double* frames, int numSamples) noexcept
+/** Both lanes through every section, in the operations of processStateVariable and in its
+    order. Each section's state waits on a division every sample, so the sections run skewed:
+    while section s works on sample k, section s + 1 works on sample k - 1, and the work of one
+    step is independent for the processor to overlap. Writes the results rounded to single
+    precision and returns the lanes (bits 0 and 1) with a result that is not a finite
+    single-precision value. */
+int runAllPass (AllPassPair* pairs, __m128d* handOver, size_t numStages, const double* const* inputs, double* frames, int numSamples) noexcept
 {
     const auto signBit = _mm_set1_pd (-0.0);
     const auto largest = _mm_set1_pd (largestFloat);
     auto notFinite = _mm_setzero_pd();
+    const auto lastStage = (int) numStages - 1;
 
-    for (int i = 0; i < numSamples; ++i)
+    // handOver[s] is the output of section s - 1 that section s takes at the next step.
+
+    for (int step = 0; step < numSamples + lastStage; ++step)
     {
-        auto value = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_loadh_pd (_mm_load_sd (inputs[0] + i), inputs[1] + i)));
-
-        for (size_t stage = 0; stage < numStages; ++stage)
+        for (int stage = std::min (lastStage, step); stage >= 0; --stage)
         {
+            const auto sample = step - stage;
+
+            if (sample >= numSamples)
+                break;
+
+            auto value = stage == 0 ? _mm_cvtps_pd (_mm_cvtpd_ps (_mm_loadh_pd (_mm_load_sd (inputs[0] + sample), inputs[1] + sample)))
+                                    : handOver[stage];
+
             auto& pair = pairs[stage];
             const auto state1 = _mm_load_pd (pair.state1);
             const auto state2 = _mm_load_pd (pair.state2);
@@ -105,11 +116,17 @@ int runAllPass (AllPassPair* pairs, size_t numStages, const double* const* input
             value = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_load_pd (pair.bandMix), band), _mm_mul_pd (_mm_load_pd (pair.highMix), high)),
                                 _mm_mul_pd (_mm_load_pd (pair.lowMix), low));
             _mm_store_pd (pair.lastOutput, value);
-        }
 
-        // Not-less-or-equal is also true for NaN.
-        notFinite = _mm_or_pd (notFinite, _mm_cmpnle_pd (_mm_andnot_pd (signBit, value), largest));
-        _mm_store_pd (frames + i * lanes, _mm_cvtps_pd (_mm_cvtpd_ps (value)));
+            if (stage < lastStage)
+            {
+                handOver[stage + 1] = value;
+                continue;
+            }
+
+            // Not-less-or-equal is also true for NaN.
+            notFinite = _mm_or_pd (notFinite, _mm_cmpnle_pd (_mm_andnot_pd (signBit, value), largest));
+            _mm_store_pd (frames + sample * lanes, _mm_cvtps_pd (_mm_cvtpd_ps (value)));
+        }
     }
 
     return _mm_movemask_pd (notFinite);
@@ -223,6 +240,7 @@ void ChannelFilters::processAllPass (ChannelFilters* const* channels, double* co
                 loadAllPassLane (committed[stage], lane, channels[first + lane]->allPassStages[stage]);
 
         alignas (16) double frames[chunkLength * lanes];
+        __m128d handOver[maxAllPassStages];
         static constexpr double silence[chunkLength] {};
 
         for (int start = 0; start < numSamples; start += chunkLength)
@@ -234,7 +252,7 @@ void ChannelFilters::processAllPass (ChannelFilters* const* channels, double* co
                 inputs[lane] = lane < count ? blocks[first + lane] + start : silence;
 
             std::copy (committed, committed + numStages, working);
-            const auto badLanes = runAllPass (working, numStages, inputs, frames, length);
+            const auto badLanes = runAllPass (working, handOver, numStages, inputs, frames, length);
 
             for (int lane = 0; lane < count; ++lane)
             {

@@ -292,6 +292,27 @@ void DirectFormLanes::process (CascadedIIRFilter* const* filters, double* const*
         const auto badLanes = vectors == 1 ? runCascade<1> (working, numSections, inputs, frames, length)
                                            : runCascade<2> (working, numSections, inputs, frames, length);
 
+        if (badLanes == 0 && numLanes == stride)
+        {
+            for (int v = 0; v < vectors; ++v)
+            {
+                for (size_t section = 0; section < numSections; ++section)
+                    committed[section][v] = working[section][v];
+
+                auto* low = blocks[v * lanesPerVector] + start;
+                auto* high = blocks[v * lanesPerVector + 1] + start;
+
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto pair = _mm_load_pd (frames + i * stride + v * lanesPerVector);
+                    _mm_storel_pd (low + i, pair);
+                    _mm_storeh_pd (high + i, pair);
+                }
+            }
+
+            continue;
+        }
+
         for (int lane = 0; lane < numLanes; ++lane)
         {
             const auto vector = lane / lanesPerVector;
