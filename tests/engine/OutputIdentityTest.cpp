@@ -262,14 +262,14 @@ uint64_t hashBandSplitter (int steepnessA, int steepnessB)
 }
 
 /** The filter node alone at 96 kHz, stereo, for one filter type, sweeping cutoff and resonance,
-    with a NaN in the second channel. */
+    with a NaN in one channel and an infinity in the other at different times. */
 uint64_t hashFilterNode (int filterType)
 {
     constexpr int blockSize = 300;
     NodeTestFactory factory;
     tollomar::FilterNodeState node (factory);
     node.prepare ({ 96000.0, (juce::uint32) blockSize, 2 });
-    factory.deliver ("FilterType", (float) filterType / 3.0f);
+    factory.deliver ("FilterType", (float) filterType); // choices arrive as their index
 
     std::vector<double> channels[2] = { std::vector<double> (blockSize), std::vector<double> (blockSize) };
     TestSignal signal;
@@ -288,11 +288,23 @@ uint64_t hashFilterNode (int filterType)
         if (blockIndex == 4)
             channels[1][17] = std::numeric_limits<double>::quiet_NaN();
 
-        for (int channel = 0; channel < 2; ++channel)
+        if (blockIndex == 6)
+            channels[0][211] = std::numeric_limits<double>::infinity();
+
+        // Both ways in: every channel at once, as the engine calls it, and one channel at a time.
+        if (blockIndex % 2 == 0)
         {
-            node.process (channel, channels[channel].data(), (size_t) blockSize);
-            hash.add (channels[channel].data(), blockSize);
+            double* const both[] = { channels[0].data(), channels[1].data() };
+            node.process (both, 2, (size_t) blockSize);
         }
+        else
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                node.process (channel, channels[channel].data(), (size_t) blockSize);
+        }
+
+        for (const auto& channel : channels)
+            hash.add (channel.data(), blockSize);
     }
 
     return hash.value;

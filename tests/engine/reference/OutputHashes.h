@@ -149,9 +149,9 @@ inline constexpr OutputHash outputHashes[] = {
     { "band split 3 1", 0x32e2a3e6d4f86bd4ull },
     { "band split 3 2", 0xa6b46c5ac0a53ba9ull },
     { "band split 3 3", 0x8be388bd6829f561ull },
-    { "filter node 0", 0x73e52eb518ffae1dull },
-    { "filter node 1", 0x73e52eb518ffae1dull },
-    { "filter node 2", 0xc65de89c1ab43a50ull },
-    { "filter node 3", 0xc65de89c1ab43a50ull },
+    { "filter node 0", 0xc01b89e3ef99a501ull },
+    { "filter node 1", 0x6c42f279705e2aa1ull },
+    { "filter node 2", 0x122c0a5ab5153a15ull },
+    { "filter node 3", 0x9624d75ae9ab7e16ull },
 };
 } // namespace tollomar::reference
