@@ -71,28 +71,56 @@ void OutputLimiter::process (juce::dsp::AudioBlock<double> block) noexcept
     const auto numChannels = std::min (block.getNumChannels(), firstEnvelopes.size());
     const auto numSamples = block.getNumSamples();
 
-    for (size_t channel = 0; channel < numChannels; ++channel)
+    // Copies the compiler can keep in registers: the samples written below might otherwise
+    // alias the coefficients and force a reload every sample.
+    const auto firstStage = first;
+    const auto secondStage = second;
+
+    const auto limit = [&firstStage, &secondStage] (double input, double& firstEnvelope, double& secondEnvelope) noexcept
+    {
+        const auto firstLevel = std::abs (input);
+        const auto firstCoefficient = firstLevel > firstEnvelope ? firstStage.attackCoefficient : firstStage.releaseCoefficient;
+        firstEnvelope = firstLevel + firstCoefficient * (firstEnvelope - firstLevel);
+        const auto firstGain = firstEnvelope < firstStage.threshold ? 1.0 : std::pow (firstEnvelope * firstStage.thresholdInverse, firstStage.gainExponent);
+        const auto compressed = firstGain * input;
+
+        const auto secondLevel = std::abs (compressed);
+        const auto secondCoefficient = secondLevel > secondEnvelope ? secondStage.attackCoefficient : secondStage.releaseCoefficient;
+        secondEnvelope = secondLevel + secondCoefficient * (secondEnvelope - secondLevel);
+        const auto secondGain = secondEnvelope < secondStage.threshold ? 1.0 : std::pow (secondEnvelope * secondStage.thresholdInverse, secondStage.gainExponent);
+        return secondGain * compressed;
+    };
+
+    size_t channel = 0;
+
+    // Two channels in one loop: their envelopes are independent recurrences that overlap.
+    for (; channel + 2 <= numChannels; channel += 2)
+    {
+        auto* left = block.getChannelPointer (channel);
+        auto* right = block.getChannelPointer (channel + 1);
+        auto leftFirst = firstEnvelopes[channel], leftSecond = secondEnvelopes[channel];
+        auto rightFirst = firstEnvelopes[channel + 1], rightSecond = secondEnvelopes[channel + 1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = limit (left[i], leftFirst, leftSecond);
+            right[i] = limit (right[i], rightFirst, rightSecond);
+        }
+
+        firstEnvelopes[channel] = leftFirst;
+        secondEnvelopes[channel] = leftSecond;
+        firstEnvelopes[channel + 1] = rightFirst;
+        secondEnvelopes[channel + 1] = rightSecond;
+    }
+
+    for (; channel < numChannels; ++channel)
     {
         auto* samples = block.getChannelPointer (channel);
         auto firstEnvelope = firstEnvelopes[channel];
         auto secondEnvelope = secondEnvelopes[channel];
 
         for (size_t i = 0; i < numSamples; ++i)
-        {
-            const auto input = samples[i];
-
-            const auto firstLevel = std::abs (input);
-            const auto firstCoefficient = firstLevel > firstEnvelope ? first.attackCoefficient : first.releaseCoefficient;
-            firstEnvelope = firstLevel + firstCoefficient * (firstEnvelope - firstLevel);
-            const auto firstGain = firstEnvelope < first.threshold ? 1.0 : std::pow (firstEnvelope * first.thresholdInverse, first.gainExponent);
-            const auto compressed = firstGain * input;
-
-            const auto secondLevel = std::abs (compressed);
-            const auto secondCoefficient = secondLevel > secondEnvelope ? second.attackCoefficient : second.releaseCoefficient;
-            secondEnvelope = secondLevel + secondCoefficient * (secondEnvelope - secondLevel);
-            const auto secondGain = secondEnvelope < second.threshold ? 1.0 : std::pow (secondEnvelope * second.thresholdInverse, second.gainExponent);
-            samples[i] = secondGain * compressed;
-        }
+            samples[i] = limit (samples[i], firstEnvelope, secondEnvelope);
 
         firstEnvelopes[channel] = firstEnvelope;
         secondEnvelopes[channel] = secondEnvelope;
@@ -101,7 +129,7 @@ void OutputLimiter::process (juce::dsp::AudioBlock<double> block) noexcept
     auto limited = block.getSubsetChannelBlock (0, numChannels);
     limited.multiplyBy (makeUpGain);
 
-    for (size_t channel = 0; channel < numChannels; ++channel)
-        juce::FloatVectorOperations::clip (limited.getChannelPointer (channel), limited.getChannelPointer (channel), -1.0, 1.0, (int) numSamples);
+    for (size_t clipped = 0; clipped < numChannels; ++clipped)
+        juce::FloatVectorOperations::clip (limited.getChannelPointer (clipped), limited.getChannelPointer (clipped), -1.0, 1.0, (int) numSamples);
 }
 } // namespace tollomar

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <limits>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct AllPassCase
     int badChannel;    // -1 for none
     int badSample;
 };
+
+void PrintTo (const AllPassCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
 class AllPassSideBySide : public testing::TestWithParam<AllPassCase>
 {
@@ -119,6 +122,8 @@ struct LaneCase
     int badLane;                     // -1 for none
     int badSample;
 };
+
+void PrintTo (const LaneCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
 class DirectFormSideBySide : public testing::TestWithParam<LaneCase>
 {
