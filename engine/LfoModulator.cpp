@@ -33,11 +33,10 @@ void LfoModulator::prepare (double sampleRate) noexcept
 
 void LfoModulator::process (int numSamples) noexcept
 {
-    if (! enabled)
+    if (! enabled || numSamples <= 0)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
-        value = static_cast<double> (static_cast<float> (oscillator.getNextValue()));
+    value = static_cast<double> (static_cast<float> (oscillator.getValueAfter (numSamples)));
 }
 
 void LfoModulator::setTypeIndex (float choiceIndex) noexcept

@@ -95,6 +95,21 @@ void Lfo::bindWaveform (int waveformType) noexcept
     }
 }
 
+double Lfo::getValueAfter (int numCalls) noexcept
+{
+    const auto isPhaseOnly = waveform == &Lfo::sine || waveform == &Lfo::triangle || waveform == &Lfo::sawUp || waveform == &Lfo::sawDown;
+
+    for (int call = 1; call < numCalls; ++call)
+    {
+        if (isPhaseOnly)
+            advanceRadianPhase();
+        else
+            getNextValue();
+    }
+
+    return getNextValue();
+}
+
 void Lfo::advanceRadianPhase() noexcept
 {
     phase += increment;

@@ -46,6 +46,11 @@ public:
     /** Returns the waveform's value at the current phase, then advances by one call. */
     double getNextValue() noexcept { return (this->*waveform)(); }
 
+    /** Advances by numCalls calls (at least one) and returns the last call's value: the same
+        value and state as numCalls calls of getNextValue(), without computing values that are
+        thrown away where a waveform depends on nothing but its phase. */
+    double getValueAfter (int numCalls) noexcept;
+
     /** Restarts the random draws of SampleAndHold from a known seed (they start from a random
         one), for renders that must come out the same every time. */
     void seedRandom (uint32_t seed) noexcept { random.seed (seed); }
