@@ -174,26 +174,30 @@ int runSections (SectionRow* rows, const double* const* inputs, double* frames, 
     return badLanes;
 }
 
-/** Every section of the cascade, two at a time: independent recurrences that the processor
-    overlaps, with all histories in registers. Returns a bit per lane whose output was not a
-    finite single-precision value somewhere. */
+/** Every section of the cascade, with all histories in registers. Two registers of lanes give
+    the processor two independent recurrences to overlap per section; one register takes two
+    sections at a time for the same. More would not fit in the registers. Returns a bit per lane
+    whose output was not a finite single-precision value somewhere. */
 template <int vectors>
 int runCascade (SectionRow* rows, size_t numSections, const double* const* inputs, double* frames, int numSamples) noexcept
 {
+    constexpr int sectionsPerPass = vectors == 1 ? 2 : 1;
+
     if (numSections == 1)
         return runSections<vectors, 1, true, true> (rows, inputs, frames, numSamples);
 
-    if (numSections == 2)
-        return runSections<vectors, 2, true, true> (rows, inputs, frames, numSamples);
+    if constexpr (sectionsPerPass == 2)
+        if (numSections == 2)
+            return runSections<vectors, 2, true, true> (rows, inputs, frames, numSamples);
 
-    runSections<vectors, 2, true, false> (rows, inputs, frames, numSamples);
-    size_t section = 2;
+    runSections<vectors, sectionsPerPass, true, false> (rows, inputs, frames, numSamples);
+    auto section = (size_t) sectionsPerPass;
 
-    for (; section + 2 < numSections; section += 2)
-        runSections<vectors, 2, false, false> (rows + section, inputs, frames, numSamples);
+    for (; section + sectionsPerPass < numSections; section += sectionsPerPass)
+        runSections<vectors, sectionsPerPass, false, false> (rows + section, inputs, frames, numSamples);
 
-    if (section + 2 == numSections)
-        return runSections<vectors, 2, false, true> (rows + section, inputs, frames, numSamples);
+    if (section + sectionsPerPass == numSections)
+        return runSections<vectors, sectionsPerPass, false, true> (rows + section, inputs, frames, numSamples);
 
     return runSections<vectors, 1, false, true> (rows + section, inputs, frames, numSamples);
 }
