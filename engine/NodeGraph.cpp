@@ -70,31 +70,18 @@ void NodeGraph::processChannels (double* const* samples, size_t numChannels, siz
 {
     numChannels = std::min (numChannels, channels.size());
 
+    auto filterDeferred = false;
+
     for (size_t channel = 0; channel < numChannels; ++channel)
-        runChain (channels[channel], samples[channel], numSamples, false);
+        filterDeferred = runChain (channels[channel], samples[channel], numSamples, false);
 
-    // The filter node is the last node of every chain that has one, so it may wait until every
-    // channel's chain is done and then filter them all at once.
-    switch ((DistortionType) distortionType)
-    {
-        case DistortionType::Decay:
-        case DistortionType::Warble:
-        case DistortionType::Crush:
-        case DistortionType::Chaos:
-        case DistortionType::Tune:
-        case DistortionType::Spin:
-        case DistortionType::Muffler:
-        case DistortionType::Math:
-        case DistortionType::Thunk:
-            filter.process (samples, numChannels, numSamples);
-            break;
-
-        default:
-            break;
-    }
+    // The filter node ends every chain that has one, so it can wait until every channel's chain
+    // is done and then filter them all side by side.
+    if (filterDeferred)
+        filter.process (samples, numChannels, numSamples);
 }
 
-void NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFilter) noexcept
+bool NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFilter) noexcept
 {
     jassert (n <= scratchStorageA.size());
 
@@ -110,10 +97,13 @@ void NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFil
     const auto ring = [&nodes] (double* s, size_t count) { nodes.ringModulator->process ((int) nodes.ringModulatorChannel, s, count); };
     const auto delayLine = [&nodes] (double* s, size_t count) { nodes.delay->process ((int) nodes.delayChannel, s, count); };
     const auto trim = [&nodes] (double* s, size_t count) { nodes.gain->process (nodes.gainChannel, s, count); };
-    const auto filterNode = [&nodes, withFilter] (double* s, size_t count)
+    auto filterDeferred = false;
+    const auto filterNode = [&nodes, withFilter, &filterDeferred] (double* s, size_t count)
     {
         if (withFilter)
             nodes.filter->process (nodes.filterChannel, s, count);
+        else
+            filterDeferred = true;
     };
     const auto mix0 = [&nodes, x, n] (const double* dry, const double* wet) { nodes.mixer0.process (dry, n, wet, n, x); };
 
@@ -262,5 +252,7 @@ void NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFil
         default:
             break;
     }
+
+    return filterDeferred;
 }
 } // namespace tollomar

@@ -59,7 +59,9 @@ public:
     int32_t distortionType = 0;
 
 private:
-    void runChain (ChannelNodes& nodes, double* samples, size_t numSamples, bool withFilter) noexcept;
+    /** Runs the chain; without withFilter it stops short of a filter node that ends the chain
+        and returns true where it did. */
+    bool runChain (ChannelNodes& nodes, double* samples, size_t numSamples, bool withFilter) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (NodeGraph)
     JUCE_DECLARE_NON_MOVEABLE (NodeGraph)
