@@ -69,8 +69,12 @@ void copyLaneHistory (const SectionPair& from, SectionPair& to, int half) noexce
 
     The first sections of a cascade (isFirst) read their input from inputs[lane], rounded to
     single precision; the others read the frames. The last (isLast) write the frames rounded to
-    single precision and return, per vector, the lanes (bits 0 and 1) where a result was not a
-    finite single-precision value; the others write the frames as they are. */
+    single precision and return a bit per lane where a result was not a finite single-precision
+    value; the others write the frames as they are.
+
+    Packed and scalar SSE2 arithmetic round alike, lane by lane. The build targets x86-64
+    without FMA, so the compiler fuses no multiply into an add here or in the scalar code; a
+    build that enabled FMA would need -ffp-contract=off for both to stay identical. */
 template <int vectors, int numSections, bool isFirst, bool isLast>
 int runSections (SectionRow* rows, const double* const* inputs, double* frames, int numSamples) noexcept
 {
