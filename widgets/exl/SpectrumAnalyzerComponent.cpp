@@ -51,10 +51,19 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
     juce::Point<float> before = origin, join = origin, lineEnd = origin;
     auto haveLine = false;
 
-    const auto proportionWithin = [] (double length) { return juce::jmin (0.5, static_cast<double> (curveRoundingPixels) / length); };
-    const auto lengthOf = [] (juce::Point<float> a, juce::Point<float> b)
+    // How far along a line of squared length lengthSquared its rounded corner starts: half of
+    // it, unless the line is longer than two radii. Bins lie a few pixels apart, so nearly every
+    // line is shorter than that and needs no square root.
+    constexpr auto longestHalvedSquared = 4.0 * static_cast<double> (curveRoundingPixels) * static_cast<double> (curveRoundingPixels);
+    const auto proportionWithin = [] (double lengthSquared)
     {
-        return std::hypot (static_cast<double> (a.x - b.x), static_cast<double> (a.y - b.y));
+        return lengthSquared <= longestHalvedSquared ? 0.5 : static_cast<double> (curveRoundingPixels) / std::sqrt (lengthSquared);
+    };
+    const auto squaredLengthOf = [] (juce::Point<float> a, juce::Point<float> b)
+    {
+        const auto dx = static_cast<double> (a.x - b.x);
+        const auto dy = static_cast<double> (a.y - b.y);
+        return dx * dx + dy * dy;
     };
 
     for (const auto& point : analyzer.updateDisplay())
@@ -67,7 +76,7 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
         {
             // The previous line stops short of its corner, which a curve through the corner
             // replaces.
-            if (const auto toCorner = lengthOf (before, join); toCorner > 0.0)
+            if (const auto toCorner = squaredLengthOf (before, join); toCorner > 0.0)
             {
                 const auto proportion = proportionWithin (toCorner);
                 lineEnd = { static_cast<float> (join.x - (join.x - before.x) * proportion),
@@ -76,7 +85,7 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
 
             spectrumPath.lineTo (lineEnd);
 
-            if (const auto fromCorner = lengthOf (end, join); fromCorner > 0.0)
+            if (const auto fromCorner = squaredLengthOf (end, join); fromCorner > 0.0)
             {
                 const auto proportion = proportionWithin (fromCorner);
                 spectrumPath.quadraticTo (join, { static_cast<float> (join.x + (end.x - join.x) * proportion),
