@@ -57,10 +57,19 @@ SpectrumAnalyzer::SpectrumAnalyzerTimeSliceThread::~SpectrumAnalyzerTimeSliceThr
 SpectrumAnalyzer::SpectrumAnalyzer (SampleBuffer& sourceToAnalyse)
     : source (sourceToAnalyse),
       chunk (static_cast<size_t> (frameLength), 0.0f),
+      packed (static_cast<size_t> (fftSize / 2)),
+      packedSpectrum (static_cast<size_t> (fftSize / 2)),
+      splitTwiddles (static_cast<size_t> (fftSize / 2)),
       binPositions (static_cast<size_t> (numBins), 0.0f),
       points (static_cast<size_t> (numBins)),
       peaks (static_cast<size_t> (numBins))
 {
+    for (size_t k = 0; k < splitTwiddles.size(); ++k)
+    {
+        const auto angle = -juce::MathConstants<double>::twoPi * static_cast<double> (k) / static_cast<double> (fftSize);
+        splitTwiddles[k] = { static_cast<float> (std::cos (angle)), static_cast<float> (std::sin (angle)) };
+    }
+
     averaged.clear();
     history.clear();
 
@@ -124,16 +133,35 @@ int SpectrumAnalyzer::useTimeSlice()
 
 void SpectrumAnalyzer::analyse (std::vector<float>& frame)
 {
-    // Only the oldest fftSize samples are analysed; the rest of the frame is the transform's
-    // workspace.
+    // Only the oldest fftSize samples are analysed; their magnitudes are written over them.
     window.multiplyWithWindowingTable (frame.data(), static_cast<size_t> (fftSize));
-    // Only the positive half is displayed: the magnitudes of the mirrored half would be thrown
-    // away.
-    fft.performFrequencyOnlyForwardTransform (frame.data(), true);
+    // A real frame's spectrum from a complex transform of half its size: with z[n] = x[2n] +
+    // i x[2n+1] and Z its transform, the even samples' spectrum is (Z[k] + conj Z[M-k]) / 2,
+    // the odd ones' (Z[k] - conj Z[M-k]) / 2i, and X[k] = even + W^k odd, W = e^(-2 pi i / N).
+    // Only the displayed bins 0..M-1 are needed.
+    constexpr auto half = static_cast<size_t> (fftSize / 2);
+
+    for (size_t n = 0; n < half; ++n)
+        packed[n] = { frame[2 * n], frame[2 * n + 1] };
+
+    halfFft.perform (packed.data(), packedSpectrum.data(), false);
+
+    auto* magnitudes = frame.data();
+
+    for (size_t k = 0; k < half; ++k)
+    {
+        const auto z = packedSpectrum[k];
+        const auto mirrored = std::conj (packedSpectrum[(half - k) % half]);
+        const auto even = 0.5f * (z + mirrored);
+        const auto odd = juce::dsp::Complex<float> (0.0f, -0.5f) * (z - mirrored);
+        // A plain root: the magnitudes stay far from where squaring overflows, so std::abs's
+        // scaling would only cost time.
+        magnitudes[k] = std::sqrt (std::norm (even + splitTwiddles[k] * odd));
+    }
 
     {
         const std::lock_guard<std::mutex> lock (spectrumLock);
-        history.copyFrom (historyIndex, 0, frame.data(), numBins, magnitudeScale);
+        history.copyFrom (historyIndex, 0, magnitudes, numBins, magnitudeScale);
         historyIndex = (historyIndex + 1) % numHistorySpectra;
         historyWritten = true;
     }

@@ -33,7 +33,7 @@ public:
     static constexpr int fftSize = 1 << fftOrder;
     static constexpr int numBins = fftSize / 2;
 
-    /** Samples per frame: the transform works in place on twice its size. */
+    /** Samples per frame (twice the transform's size; it sets the spacing of the frames). */
     static constexpr int frameLength = 2 * fftSize;
     static constexpr int numFrames = 5;
     static constexpr int numHistorySpectra = 5;
@@ -116,7 +116,10 @@ private:
     SampleBuffer& source;
     std::vector<float> chunk;
     std::array<FrameBuffer, numFrames> frames;
-    juce::dsp::FFT fft { fftOrder };
+    // The real frame as a complex sequence of half its length (even samples real, odd ones
+    // imaginary), transformed at half the size and split into the real frame's spectrum.
+    juce::dsp::FFT halfFft { fftOrder - 1 };
+    std::vector<juce::dsp::Complex<float>> packed, packedSpectrum, splitTwiddles;
     juce::dsp::WindowingFunction<float> window { static_cast<size_t> (fftSize),
                                                  juce::dsp::WindowingFunction<float>::hann };
 
