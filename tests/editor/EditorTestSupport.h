@@ -12,7 +12,7 @@
 namespace editor_test
 {
 /** Whether an X server is there to give components a desktop peer (tests run under xvfb-run). */
-inline bool haveDisplay() { return std::getenv ("DISPLAY") != nullptr; }
+using pointer_test::haveDisplay;
 
 /** Puts a component on the desktop and sends it real mouse presses and releases through its
     peer, so that every registered mouse listener sees them as a user's clicks would be seen. */

@@ -146,10 +146,7 @@ private:
 };
 
 /** Whether an X display is there to give windows a peer (CI runs the tests under Xvfb). */
-inline bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
+inline bool hasDisplay() { return pointer_test::haveDisplay(); }
 
 /** Puts a component on the desktop and feeds its peer mouse events as the window system would,
     so that they reach the component under the pointer, its mouse listeners and those of its
