@@ -519,6 +519,51 @@ INSTANTIATE_TEST_SUITE_P (
                        BadStateCase { "truncatedXml", { '<', 's', 't', 'a', 't', 'e', '>', '<', 'p', 'a', 'r' }, false, true }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+struct MarkupStateCase
+{
+    const char* name;
+    const char* text;
+    bool applied;
+};
+
+void PrintTo (const MarkupStateCase& c, std::ostream* os) { *os << c.name; }
+
+class ClapStateMarkup : public ::testing::TestWithParam<MarkupStateCase>
+{
+};
+
+// Bypass is set only by the state: applied, it reads 1; refused, it stays at its default 0.
+TEST_P (ClapStateMarkup, TakesWhatTheXmlParserReadsAndRefusesWhatWouldHangIt)
+{
+    ClapHost host (module(), pluginId);
+    ASSERT_NE (host.plugin(), nullptr) << module().error();
+    clap_id bypassId = CLAP_INVALID_ID;
+    for (const auto& info : parameterInfos (host))
+        if (std::string (info.name) == "Bypass")
+            bypassId = info.id;
+    ASSERT_NE (bypassId, CLAP_INVALID_ID);
+    ASSERT_EQ (host.parameterValue (bypassId), 0.0);
+
+    const std::string text (GetParam().text);
+    ByteSource source ({ text.begin(), text.end() }, 4096);
+    const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    EXPECT_TRUE (state->load (host.plugin(), &source.stream));
+    EXPECT_EQ (host.parameterValue (bypassId), GetParam().applied ? 1.0 : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ClapStateMarkup,
+    ::testing::Values (
+        MarkupStateCase { "commentAndInstructionBeforeTheRoot",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- <?not an instruction?> -->\r\n<?host note?>\r\n"
+                          "<state><param id=\"Bypass\" val=\"1\"/></state>\r\n",
+                          true },
+        MarkupStateCase { "cdataAndAttributeHoldingTheMarker",
+                          "<state note=\"<?x?>\"><![CDATA[<?x?>]]><param id=\"Bypass\" val=\"1\"/></state>", true },
+        MarkupStateCase { "instructionBeforeTheClosingTag", "<state><param id=\"Bypass\" val=\"1\"/><?p?></state>", true },
+        MarkupStateCase { "instructionFollowedByText", "<state><param id=\"Bypass\" val=\"1\"/><?p?>x</state>", false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 //==============================================================================
 namespace
 {
