@@ -3,11 +3,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 /** One layer of the band visualizer's picture that changes far less often than the window is
     repainted (with the band, the steepnesses or the size): drawn once into an image at the scale
     it is shown at and copied from there, pixel for pixel, until it is invalidated or the size or
     the scale changes. Only the tiles of a translucent layer that hold a visible pixel are copied.
+    Where an opaque layer's rows hold one colour across a wide span (a vertical gradient does),
+    those spans are filled with that colour instead of copied, which writes the same pixels at a
+    fraction of the cost; the rest of the picture is copied.
 
     Drawn where one component pixel lands on a whole number of device pixels (the visualizer sits
     at the window's origin), the copy is identical to drawing the layer directly. Message thread
@@ -47,11 +51,21 @@ public:
 private:
     void render (float scale, int width, int height);
     void findVisibleTiles();
+    void findSolidSpans();
+
+    /** A rectangle of the image (device pixels) whose every pixel has one colour. */
+    struct SolidSpan
+    {
+        juce::Rectangle<int> area;
+        juce::Colour colour;
+    };
 
     Kind kind;
     Renderer renderer;
     juce::Image image;
     juce::RectangleList<int> visibleTiles;
+    std::vector<SolidSpan> solidSpans;
+    juce::RectangleList<int> copiedParts;
     float renderedScale = 0.0f;
     int renderedWidth = -1;
     int renderedHeight = -1;
