@@ -147,14 +147,7 @@ struct EditorSnapshot : ::testing::TestWithParam<BandState>
     }
 
     // The values model, the state model and the glow follow on 16 ms timers.
-    static void settle()
-    {
-        for (int i = 0; i < 10; ++i)
-        {
-            juce::Thread::sleep (10);
-            widgets_test::runPendingMessages();
-        }
-    }
+    static void settle() { widgets_test::runFor (100); }
 
     void setParameter (const char* id, float normalised)
     {

@@ -33,14 +33,7 @@ struct EditorWindow : ::testing::Test
     }
 
     // The values model and the panels' callbacks run on 16 ms timers.
-    static void waitForTheValuesModel()
-    {
-        for (int i = 0; i < 10; ++i)
-        {
-            juce::Thread::sleep (10);
-            runPendingMessages();
-        }
-    }
+    static void waitForTheValuesModel() { widgets_test::runFor (100); }
 
     template <typename Type>
     std::vector<Type*> childrenOfType()

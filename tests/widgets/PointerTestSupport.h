@@ -26,17 +26,7 @@ inline bool haveDisplay()
     return display != nullptr && *display != 0;
 }
 
-/** Runs the message loop for about the given time. */
-inline void runFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        widgets_test::runPendingMessages();
-        juce::Thread::sleep (1);
-    }
-}
+using widgets_test::runFor;
 
 /** Runs the message loop until the condition holds or the time-out passes. */
 template <typename Condition>

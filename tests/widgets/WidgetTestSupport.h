@@ -26,6 +26,17 @@ inline void runPendingMessages()
     {
     }
 }
+/** Runs the message loop for about the given time. */
+inline void runFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        widgets_test::runPendingMessages();
+        juce::Thread::sleep (1);
+    }
+}
 
 /** A processor with no sound that only owns parameters, so that gestures have a home. */
 class ParameterOwner : public juce::AudioProcessor
