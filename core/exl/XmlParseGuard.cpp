@@ -1,6 +1,9 @@
 #include "core/exl/XmlParseGuard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace exl
 {
@@ -9,22 +12,112 @@ namespace
 {
 constexpr size_t notFound = std::u32string::npos;
 
+/** Why a walk stopped, shared by a text and the texts its entities put back into the parse. */
+enum class Verdict
+{
+    returns,
+    stalls,
+    expandsDeclaredEntities,
+    readsPastTheEnd,
+    nestsTooDeep,
+    namesTooMany,
+    costsTooMuch
+};
+
+/** The parser's work on one text that grows faster than the text: characters it searches through,
+    bytes it copies while an attribute value grows, and names it adds to JUCE's string pool. A
+    search costs about a nanosecond a character and a copy about an eighth of that a byte. */
+class ParseWork
+{
+public:
+    explicit ParseWork (size_t textLength) noexcept
+        : limit (workPerCharacter * (std::uint64_t) textLength + fixedWork)
+    {
+    }
+
+    void search (size_t numCharacters) noexcept { units += numCharacters; }
+
+    void copy (std::uint64_t numBytes) noexcept { units += numBytes / bytesCopiedPerUnit; }
+
+    /** Adds a tag or attribute name; false once there are more distinct ones than the guard lets
+        through (each is a new entry in the pool, which keeps it for a while and moves every later
+        entry to insert it). */
+    bool addName (std::u32string name)
+    {
+        if (names.size() > (size_t) XmlParseGuard::maxDistinctNames)
+            return false;
+
+        if (names.insert (std::move (name)).second)
+            units += (std::uint64_t) names.size();
+
+        return names.size() <= (size_t) XmlParseGuard::maxDistinctNames;
+    }
+
+    bool isOverLimit() const noexcept { return units > limit; }
+
+    Verdict verdict = Verdict::returns;
+
+private:
+    // Enough for any saved state many times over, and a few milliseconds of work at most.
+    static constexpr std::uint64_t workPerCharacter = 8;
+    static constexpr std::uint64_t fixedWork = 1 << 22;
+    static constexpr std::uint64_t bytesCopiedPerUnit = 8;
+
+    const std::uint64_t limit;
+    std::uint64_t units = 0;
+    std::unordered_set<std::u32string> names;
+};
+
+/** juce::String grows an attribute's value to the exact size it needs, rounded up to 4 bytes, and
+    copies the whole value each time it grows. */
+class GrowingValue
+{
+public:
+    void append (std::uint64_t numBytes, ParseWork& work) noexcept
+    {
+        if (numBytes == 0)
+            return;
+
+        const auto needed = size + numBytes + 1; // with the terminator
+
+        if (capacity < needed)
+        {
+            work.copy (capacity);
+            capacity = (needed + 3) & ~(std::uint64_t) 3;
+        }
+
+        size += numBytes;
+    }
+
+private:
+    std::uint64_t size = 0, capacity = 0;
+};
+
+size_t utf8Length (char32_t c) noexcept
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+/** The last answer of a search for one marker: a later search from a position between where that
+    one started and what it found has the same answer, so the parser's repeated searches through
+    the same stretch cost the walk nothing. */
+struct SearchMemo
+{
+    size_t from = notFound;
+    size_t found = notFound;
+};
+
 /** Follows juce::XmlDocument's reading position through a text, step for step, and notices the
-    one step after which it would never move again and the one that steps past the text's end.
-    Elements are tracked by depth instead of the parser's recursion, so deep nesting costs no
-    stack here. */
+    one step after which it would never move again, the one that steps past the text's end, and
+    how deep and how costly the parse would get. Elements are tracked by depth instead of the
+    parser's recursion, so deep nesting costs no stack here. */
 class ParserWalk
 {
 public:
-    explicit ParserWalk (std::u32string textToWalk) : text (std::move (textToWalk)) {}
-
-    enum class Verdict
+    ParserWalk (std::u32string textToWalk, ParseWork& sharedWork, size_t depthOutside)
+        : text (std::move (textToWalk)), work (sharedWork), outerDepth (depthOutside)
     {
-        returns,
-        stalls,
-        expandsDeclaredEntities,
-        readsPastTheEnd
-    };
+    }
 
     /** XmlDocument::parseDocumentElement: header, document type, then the outermost element. */
     Verdict walkDocument()
@@ -36,7 +129,7 @@ public:
 
         if (startsWith (U"<?xml", input))
         {
-            const auto headerEnd = find (U"?>", input);
+            const auto headerEnd = find (U"?>", input, headerMemo);
             if (headerEnd == notFound)
                 return Verdict::returns; // malformed header
 
@@ -65,13 +158,20 @@ public:
             for (auto i = typeStart; i + 1 < input; ++i)
                 if (startsWithIgnoringCase (U"entity", i))
                     return Verdict::expandsDeclaredEntities;
+
+            documentTypeLength = input - typeStart;
+            documentTypeParameterEntities = (size_t) std::count (text.begin() + (std::ptrdiff_t) typeStart,
+                                                                 text.begin() + (std::ptrdiff_t) input,
+                                                                 U'%');
         }
 
         bool isElement = false;
-        if (walkElement (isElement))
-            return Verdict::stalls;
+        walkElement (isElement);
 
-        return readsPastTheEnd ? Verdict::readsPastTheEnd : Verdict::returns;
+        if (work.verdict == Verdict::returns && readsPastTheEnd)
+            work.verdict = Verdict::readsPastTheEnd;
+
+        return work.verdict;
     }
 
 private:
@@ -87,7 +187,16 @@ private:
         next,
         endOfChildren,
         childOpened,
-        stalled
+        stop
+    };
+
+    /** What readEntity leaves behind: the bytes it appends to the value or text being read, and
+        the expansion of an unknown entity (its own name), which the parser reads again as markup
+        when it starts with "<". */
+    struct Entity
+    {
+        std::uint64_t numBytes = 0;
+        std::u32string expansion;
     };
 
     char32_t at (size_t index) const noexcept { return index < text.size() ? text[index] : 0; }
@@ -110,9 +219,34 @@ private:
         return true;
     }
 
-    size_t find (const char32_t* pattern, size_t from) const noexcept
+    /** The parser's search for a marker from a position: what it finds, with what the search costs
+        it added to the work. */
+    template <typename Pattern>
+    size_t find (Pattern pattern, size_t from, SearchMemo& memo) noexcept
     {
-        return from < text.size() ? text.find (pattern, from) : notFound;
+        if (from >= text.size())
+            return notFound;
+
+        const auto remembered = memo.from != notFound && from >= memo.from && (memo.found == notFound || from <= memo.found);
+        const auto found = remembered ? memo.found : text.find (pattern, from);
+
+        if (! remembered)
+            memo = { from, found };
+
+        work.search ((found == notFound ? text.size() : found) - from);
+        return found;
+    }
+
+    void stopIf (bool condition, Verdict reason) noexcept
+    {
+        if (condition && work.verdict == Verdict::returns)
+            work.verdict = reason;
+    }
+
+    bool stopped() noexcept
+    {
+        stopIf (work.isOverLimit(), Verdict::costsTooMuch);
+        return work.verdict != Verdict::returns;
     }
 
     static bool isWhitespace (char32_t c) noexcept { return juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) c); }
@@ -136,6 +270,11 @@ private:
             ++from;
 
         return from;
+    }
+
+    void addName (size_t from, size_t to)
+    {
+        stopIf (! work.addName (text.substr (from, to - from)), Verdict::namesTooMany);
     }
 
     char32_t readNextChar() noexcept
@@ -168,7 +307,7 @@ private:
             {
                 const auto isComment = at (input + 1) == '!';
                 input += isComment ? 4 : 2;
-                const auto close = find (isComment ? U"-->" : U"?>", input);
+                const auto close = isComment ? find (U"-->", input, commentMemo) : find (U"?>", input, instructionMemo);
 
                 if (close == notFound)
                 {
@@ -184,9 +323,8 @@ private:
         }
     }
 
-    /** XmlDocument::readEntity, as far as the position goes; returns the expansion when it could
-        start markup (an unknown entity expands to its own name), else nothing. */
-    std::u32string readEntity()
+    /** XmlDocument::readEntity, as far as the position and the bytes it produces go. */
+    Entity readEntity()
     {
         ++input;
 
@@ -195,9 +333,12 @@ private:
             if (startsWithIgnoringCase (known, input))
             {
                 input += std::char_traits<char32_t>::length (known);
-                return {};
+                return { 1, {} };
             }
         }
+
+        // A character reference appends the character it names: four bytes at the most.
+        constexpr std::uint64_t characterBytes = 4;
 
         if (at (input) == '#')
         {
@@ -216,8 +357,10 @@ private:
                     readsPastTheEnd = true;
 
                 ++input;
+                return { characterBytes, {} };
             }
-            else if (at (input) >= '0' && at (input) <= '9')
+
+            if (at (input) >= '0' && at (input) <= '9')
             {
                 for (int numDigits = 0;; ++input)
                 {
@@ -229,30 +372,44 @@ private:
                 }
 
                 ++input;
+                return { characterBytes, {} };
             }
 
-            return {};
+            return { 1, {} }; // "&" itself
         }
 
-        const auto semicolon = input < text.size() ? text.find (U';', input) : notFound;
+        const auto semicolon = find (U';', input, semicolonMemo);
 
         if (semicolon == notFound)
         {
             outOfData = true;
-            return {};
+            return { 1, {} };
         }
 
-        auto name = text.substr (input, semicolon - input);
+        // Without declared entities the parser expands an unknown one to its own name, after
+        // tokenising the document type once and looking the name up among its tokens.
+        if (documentTypeLength > 0)
+        {
+            work.search (documentTypeLength * (documentTypeTokenised ? 1 : 1 + documentTypeParameterEntities));
+            documentTypeTokenised = true;
+        }
+
+        Entity entity;
+        entity.expansion = text.substr (input, semicolon - input);
+        for (const auto c : entity.expansion)
+            entity.numBytes += utf8Length (c);
+
         input = semicolon + 1;
-        return name;
+        return entity;
     }
 
-    /** XmlDocument::readQuotedString, as far as the position goes. */
+    /** XmlDocument::readQuotedString, as far as the position and the value's growth go. */
     void readQuotedString()
     {
+        GrowingValue value;
         const auto quote = readNextChar();
 
-        while (! outOfData)
+        while (! outOfData && ! stopped())
         {
             const auto c = readNextChar();
             if (c == quote)
@@ -262,9 +419,11 @@ private:
 
             if (c == '&')
             {
-                readEntity();
+                value.append (readEntity().numBytes, work);
                 continue;
             }
+
+            std::uint64_t runBytes = 0;
 
             for (;; ++input)
             {
@@ -272,24 +431,30 @@ private:
 
                 if (character == quote)
                 {
+                    value.append (runBytes, work);
                     ++input;
                     return;
                 }
 
                 if (character == '&')
+                {
+                    value.append (runBytes, work);
                     break;
+                }
 
                 if (character == 0)
                 {
                     outOfData = true;
                     break;
                 }
+
+                runBytes += utf8Length (character);
             }
         }
     }
 
-    /** XmlDocument::readNextElement up to the end of the start tag. */
-    Start readStartTag()
+    /** XmlDocument::readNextElement up to the end of the start tag, at a given depth of elements. */
+    Start readStartTag (size_t depth)
     {
         skipWhitespace();
 
@@ -308,9 +473,11 @@ private:
                 return Start::none; // tag name missing
         }
 
+        stopIf (outerDepth + depth > (size_t) XmlParseGuard::maxNestingDepth, Verdict::nestsTooDeep);
+        addName (input, tagEnd);
         input = tagEnd;
 
-        for (;;)
+        while (! stopped())
         {
             skipWhitespace();
             const auto c = at (input);
@@ -330,6 +497,7 @@ private:
             if (! isIdentifierChar (c))
                 return Start::closed;
 
+            const auto nameStart = input;
             input = endOfToken (input);
             skipWhitespace();
 
@@ -341,33 +509,36 @@ private:
             if (at (input) != '"' && at (input) != '\'')
                 return Start::closed;
 
+            addName (nameStart, endOfToken (nameStart));
             readQuotedString();
         }
+
+        return Start::closed;
     }
 
-    /** One round of XmlDocument::readChildElements' loop. */
-    Step readChildStep()
+    /** One round of XmlDocument::readChildElements' loop, inside an element at a given depth. */
+    Step readChildStep (size_t depth)
     {
         const auto beforeWhitespace = input;
         skipWhitespace();
 
-        if (outOfData)
-            return Step::endOfChildren;
+        if (outOfData || stopped())
+            return stopped() ? Step::stop : Step::endOfChildren;
 
         if (at (input) == '<')
         {
             if (at (input + 1) == '/')
             {
-                if (const auto close = find (U">", input); close != notFound)
+                if (const auto close = find (U'>', input, closeTagMemo); close != notFound)
                     input = close + 1;
 
-                return Step::endOfChildren;
+                return stopped() ? Step::stop : Step::endOfChildren;
             }
 
             if (const auto* cdata = U"<![CDATA["; startsWith (cdata, input))
             {
                 input += std::char_traits<char32_t>::length (cdata);
-                const auto close = find (U"]]>", input);
+                const auto close = find (U"]]>", input, cdataMemo);
 
                 if (close == notFound)
                 {
@@ -382,7 +553,7 @@ private:
                 return Step::next;
             }
 
-            switch (readStartTag())
+            switch (readStartTag (depth + 1))
             {
                 case Start::none:   return Step::endOfChildren;
                 case Start::closed: return Step::next;
@@ -393,7 +564,7 @@ private:
         // A run of text: the parser goes back to where the whitespace began.
         input = beforeWhitespace;
 
-        for (;;)
+        while (! stopped())
         {
             const auto c = at (input);
 
@@ -403,7 +574,7 @@ private:
                     break;
 
                 input += 4;
-                const auto close = find (U"-->", input);
+                const auto close = find (U"-->", input, commentMemo);
 
                 if (close == notFound)
                 {
@@ -423,22 +594,17 @@ private:
 
             if (c == '&')
             {
-                const auto expansion = readEntity();
+                const auto entity = readEntity();
 
-                if (expansion.size() > 1 && expansion.front() == '<')
+                if (entity.expansion.size() > 1 && entity.expansion.front() == '<')
                 {
-                    const auto savedInput = input;
-                    const auto savedOutOfData = outOfData;
-                    ParserWalk inner (expansion);
+                    // The expansion's elements become children of this element.
+                    ParserWalk inner (entity.expansion, work, outerDepth + depth);
 
-                    for (bool isElement = true; isElement;)
-                        if (inner.walkElement (isElement))
-                            return Step::stalled;
+                    for (bool isElement = true; isElement && ! stopped();)
+                        inner.walkElement (isElement);
 
                     readsPastTheEnd = readsPastTheEnd || inner.readsPastTheEnd;
-
-                    input = savedInput;
-                    outOfData = savedOutOfData;
                 }
 
                 continue;
@@ -448,38 +614,50 @@ private:
                 ++input;
         }
 
+        if (stopped())
+            return Step::stop;
+
         // Back at the instruction that the whitespace skip passed over: the next round is this one.
-        return input == beforeWhitespace ? Step::stalled : Step::next;
+        if (input == beforeWhitespace)
+        {
+            work.verdict = Verdict::stalls;
+            return Step::stop;
+        }
+
+        return Step::next;
     }
 
-    /** XmlDocument::readNextElement with its children; true when the parser would stall in it.
-        isElement tells whether the parser would return an element. */
-    bool walkElement (bool& isElement)
+    /** XmlDocument::readNextElement with its children, for an element whose parent holds this
+        walk's text (depth 1). isElement tells whether the parser would return an element. */
+    void walkElement (bool& isElement)
     {
-        const auto start = readStartTag();
+        const auto start = readStartTag (1);
         isElement = start != Start::none;
 
-        if (start != Start::opened)
-            return false;
+        if (start != Start::opened || stopped())
+            return;
 
         for (size_t depth = 1; depth > 0;)
         {
-            switch (readChildStep())
+            switch (readChildStep (depth))
             {
                 case Step::next:          break;
                 case Step::endOfChildren: --depth; break;
                 case Step::childOpened:   ++depth; break;
-                case Step::stalled:       return true;
+                case Step::stop:          return;
             }
         }
-
-        return false;
     }
 
     const std::u32string text;
+    ParseWork& work;
+    const size_t outerDepth;
     size_t input = 0;
     bool outOfData = false;
     bool readsPastTheEnd = false;
+    size_t documentTypeLength = 0, documentTypeParameterEntities = 0;
+    bool documentTypeTokenised = false;
+    SearchMemo headerMemo, commentMemo, instructionMemo, semicolonMemo, closeTagMemo, cdataMemo;
 };
 } // namespace
 
@@ -491,7 +669,8 @@ bool XmlParseGuard::isSafeToParse (const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
         codePoints.push_back ((char32_t) p.getAndAdvance());
 
-    return ParserWalk (std::move (codePoints)).walkDocument() == ParserWalk::Verdict::returns;
+    ParseWork work (codePoints.size());
+    return ParserWalk (std::move (codePoints), work, 0).walkDocument() == Verdict::returns;
 }
 
 } // namespace exl
