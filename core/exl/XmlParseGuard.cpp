@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace exl
@@ -42,15 +44,21 @@ public:
     /** Adds a tag or attribute name; false once there are more distinct ones than the guard lets
         through (each is a new entry in the pool, which keeps it for a while and moves every later
         entry to insert it). */
-    bool addName (std::u32string name)
+    bool addName (std::u32string_view name)
     {
         if (names.size() > (size_t) XmlParseGuard::maxDistinctNames)
             return false;
 
-        if (names.insert (std::move (name)).second)
+        if (names.insert (name).second)
             units += (std::uint64_t) names.size();
 
         return names.size() <= (size_t) XmlParseGuard::maxDistinctNames;
+    }
+
+    /** Keeps an entity's expansion for as long as its names are remembered. */
+    const std::u32string& keep (std::u32string expansion)
+    {
+        return expansions.emplace_back (std::move (expansion));
     }
 
     bool isOverLimit() const noexcept { return units > limit; }
@@ -65,7 +73,8 @@ private:
 
     const std::uint64_t limit;
     std::uint64_t units = 0;
-    std::unordered_set<std::u32string> names;
+    std::unordered_set<std::u32string_view> names;
+    std::deque<std::u32string> expansions;
 };
 
 /** juce::String grows an attribute's value to the exact size it needs, rounded up to 4 bytes, and
@@ -114,8 +123,8 @@ struct SearchMemo
 class ParserWalk
 {
 public:
-    ParserWalk (std::u32string textToWalk, ParseWork& sharedWork, size_t depthOutside)
-        : text (std::move (textToWalk)), work (sharedWork), outerDepth (depthOutside)
+    ParserWalk (const std::u32string& textToWalk, ParseWork& sharedWork, size_t depthOutside)
+        : text (textToWalk), work (sharedWork), outerDepth (depthOutside)
     {
     }
 
@@ -196,7 +205,7 @@ private:
     struct Entity
     {
         std::uint64_t numBytes = 0;
-        std::u32string expansion;
+        std::u32string_view expansion;
     };
 
     char32_t at (size_t index) const noexcept { return index < text.size() ? text[index] : 0; }
@@ -274,7 +283,7 @@ private:
 
     void addName (size_t from, size_t to)
     {
-        stopIf (! work.addName (text.substr (from, to - from)), Verdict::namesTooMany);
+        stopIf (! work.addName (std::u32string_view (text).substr (from, to - from)), Verdict::namesTooMany);
     }
 
     char32_t readNextChar() noexcept
@@ -395,7 +404,7 @@ private:
         }
 
         Entity entity;
-        entity.expansion = text.substr (input, semicolon - input);
+        entity.expansion = std::u32string_view (text).substr (input, semicolon - input);
         for (const auto c : entity.expansion)
             entity.numBytes += utf8Length (c);
 
@@ -599,7 +608,7 @@ private:
                 if (entity.expansion.size() > 1 && entity.expansion.front() == '<')
                 {
                     // The expansion's elements become children of this element.
-                    ParserWalk inner (entity.expansion, work, outerDepth + depth);
+                    ParserWalk inner (work.keep (std::u32string (entity.expansion)), work, outerDepth + depth);
 
                     for (bool isElement = true; isElement && ! stopped();)
                         inner.walkElement (isElement);
@@ -649,7 +658,7 @@ private:
         }
     }
 
-    const std::u32string text;
+    const std::u32string& text;
     ParseWork& work;
     const size_t outerDepth;
     size_t input = 0;
@@ -670,7 +679,7 @@ bool XmlParseGuard::isSafeToParse (const juce::String& text)
         codePoints.push_back ((char32_t) p.getAndAdvance());
 
     ParseWork work (codePoints.size());
-    return ParserWalk (std::move (codePoints), work, 0).walkDocument() == Verdict::returns;
+    return ParserWalk (codePoints, work, 0).walkDocument() == Verdict::returns;
 }
 
 } // namespace exl

@@ -7,6 +7,7 @@
 // grow with the square of their size.
 
 #include "core/exl/XmlParseGuard.h"
+#include "support/HostileXmlStates.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -150,31 +150,6 @@ bool guardPasses (const std::string& text)
     return exl::XmlParseGuard::isSafeToParse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 }
 
-std::string repeat (const std::string& piece, size_t count)
-{
-    std::string result;
-    result.reserve (piece.size() * count);
-
-    for (size_t i = 0; i < count; ++i)
-        result += piece;
-
-    return result;
-}
-
-const std::string savedState = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n"
-                               "  <param id=\"Bypass\" val=\"0\"/>\r\n  <param id=\"GlobalMix\" val=\"1\"/>\r\n"
-                               "  <param id=\"StaticA\" val=\"0.35\"/>\r\n  <param id=\"Solo\" val=\"0\"/>\r\n</state>\r\n";
-
-std::string insideState (const std::string& middle)
-{
-    return "<state><param id=\"Solo\" val=\"0\"/>" + middle + "</state>";
-}
-
-std::string nested (size_t depth, const std::string& inner = {})
-{
-    return repeat ("<a>", depth) + inner + repeat ("</a>", depth);
-}
-
 /** Pieces the generators build texts from: the parser's markers, whole and cut short, names,
     values and characters of several scripts. */
 const std::vector<std::string>& pieces()
@@ -203,7 +178,7 @@ std::string randomText (std::mt19937& random)
 
 std::string mutatedState (std::mt19937& random)
 {
-    auto text = savedState;
+    auto text = hostilexml::savedState;
     std::uniform_int_distribution<int> numMutations (1, 4);
     std::uniform_int_distribution<size_t> pick (0, pieces().size() - 1);
 
@@ -224,47 +199,6 @@ std::string mutatedState (std::mt19937& random)
     return juce::String::fromUTF8 (text.data(), (int) text.size()).toStdString();
 }
 
-/** Hostile states, each from a family that a damaged or crafted project can carry; size is the
-    number of repeats of the family's piece. */
-struct Family
-{
-    const char* name;
-    std::function<std::string (size_t)> make;
-};
-
-const std::vector<Family>& hostileFamilies()
-{
-    static const std::vector<Family> list {
-        { "NestedElements", [] (size_t n) { return insideState (nested (n)); } },
-        { "NestedEmptyElements", [] (size_t n) { return insideState (nested (n, "<b/>")); } },
-        { "AmpersandsInText", [] (size_t n) { return insideState (repeat ("&", n)); } },
-        { "UnfinishedAmpInText", [] (size_t n) { return insideState (repeat ("&amp", n)); } },
-        { "CharacterReferencesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&#", n) + "\"/></state>"; } },
-        { "EntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&amp;", n) + "\"/></state>"; } },
-        { "UnknownEntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" v=\"" + repeat ("&e;", n) + "\"/></state>"; } },
-        { "ManyAttributes", [] (size_t n) {
-              std::string attributes;
-              for (size_t i = n; i > 0; --i)
-                  attributes += " a" + std::to_string (i) + "=\"0\"";
-              return "<state><param id=\"Solo\" val=\"0\"" + attributes + "/></state>";
-          } },
-        { "ManyElementNames", [] (size_t n) {
-              std::string elements;
-              for (size_t i = n; i > 0; --i)
-                  elements += "<e" + std::to_string (i) + "/>";
-              return insideState (elements);
-          } },
-        { "CloseTagWithoutEnd", [] (size_t n) { return "<state>" + repeat ("<a>", 100) + "</" + repeat ("x", n); } },
-        { "NestingInsideAnEntity", [] (size_t n) { return insideState ("&" + nested (n) + ";"); } },
-        { "AmpersandsInsideAnEntity", [] (size_t n) { return insideState ("&<a>" + repeat ("&", n) + "</a>;"); } },
-        { "UnknownEntitiesWithADocumentType", [] (size_t n) {
-              return "<!DOCTYPE state [" + repeat (" %p;", n) + "]>" + insideState (repeat ("&e;", n));
-          } },
-        { "OrdinaryParams", [] (size_t n) { return insideState (repeat ("<param id=\"Bypass\" val=\"0\"/>\r\n", n)); } },
-    };
-    return list;
-}
-
 // Sizes per family, from a few to many thousands of repeats: the small ones go to the parser too.
 constexpr size_t familySizes[] = { 1, 2, 8, 30, 100, 127, 128, 300, 1000, 3000, 10000 };
 
@@ -278,12 +212,12 @@ std::vector<std::string> generatedTexts()
 
     // Inside an element, where the parser's child loop and text runs are.
     for (int i = 0; i < 600; ++i)
-        texts.push_back (insideState (randomText (random)));
+        texts.push_back (hostilexml::insideState (randomText (random)));
 
     for (int i = 0; i < 400; ++i)
         texts.push_back (mutatedState (random));
 
-    for (const auto& family : hostileFamilies())
+    for (const auto& family : hostilexml::families())
         for (const auto size : familySizes)
             texts.push_back (family.make (size));
 
@@ -326,7 +260,7 @@ TEST (XmlParseGuardDifferential, TextsTheGuardSaysNeverReturnDoNotReturn)
 
     for (const auto& trap : traps)
     {
-        const auto text = insideState (trap);
+        const auto text = hostilexml::insideState (trap);
         ASSERT_FALSE (guardPasses (text)) << text;
         jobs.push_back ({ text, stallLimit });
     }
@@ -334,7 +268,7 @@ TEST (XmlParseGuardDifferential, TextsTheGuardSaysNeverReturnDoNotReturn)
     // Random texts that the guard refuses as stalls: those with "<?" in them and no other reason.
     for (int i = 0; jobs.size() < 24 && i < 20000; ++i)
     {
-        auto text = insideState (randomText (random) + "<?pi?>x");
+        auto text = hostilexml::insideState (randomText (random) + "<?pi?>x");
         const auto withoutTrap = text.substr (0, text.size() - std::string ("<?pi?>x</state>").size()) + "</state>";
 
         if (guardPasses (withoutTrap) && ! guardPasses (text))
@@ -352,26 +286,19 @@ TEST (XmlParseGuardDifferential, TextsTheGuardSaysNeverReturnDoNotReturn)
 TEST (XmlParseGuardDifferential, HostileStatesOfMegabytesAreRefusedInLinearTime)
 {
     // Each family at 1 MB and 4 MB; ordinary params pass, every other family is refused.
-    for (const auto& family : hostileFamilies())
+    for (const auto& family : hostilexml::families())
     {
-        if (std::string (family.name) == "OrdinaryParams")
-            continue;
-
-        const auto bytesPerRepeat = (double) family.make (1000).size() / 1000.0;
+        const auto isOrdinary = std::string (family.name) == "OrdinaryParams";
 
         for (const size_t megabytes : { 1, 4 })
         {
-            const auto text = family.make ((size_t) ((double) (megabytes << 20) / bytesPerRepeat));
+            const auto text = hostilexml::ofSize (family, megabytes << 20);
             const auto start = std::chrono::steady_clock::now();
-            EXPECT_FALSE (guardPasses (text)) << family.name << " at " << text.size() << " bytes";
+            EXPECT_EQ (guardPasses (text), isOrdinary) << family.name << " at " << text.size() << " bytes";
             const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
             // A walk that grew with the square of the text would take minutes here.
             EXPECT_LT (seconds, 5.0) << family.name << " at " << text.size() << " bytes";
         }
     }
-
-    const auto& ordinary = *std::find_if (hostileFamilies().begin(), hostileFamilies().end(),
-                                          [] (const Family& f) { return std::string (f.name) == "OrdinaryParams"; });
-    EXPECT_TRUE (guardPasses (ordinary.make ((4u << 20) / 32))) << "4 MB of ordinary params";
 }

@@ -1,0 +1,127 @@
+// Damaged and crafted saved states loaded through the built plug-ins as hosts load them, on the
+// host's main thread: each family of hostile states at 1 MB and 4 MB through JUCE's VST3 hosting
+// and through the CLAP host. None may crash or freeze the host; a refused state leaves the
+// plug-in as it was. Each load's time is printed.
+#include "host/ClapHost.h"
+#include "host/Vst3Bundle.h"
+#include "support/HostileXmlStates.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+using namespace clap_test;
+
+namespace
+{
+struct HostileCase
+{
+    const hostilexml::Family* family;
+    size_t megabytes;
+};
+
+std::vector<HostileCase> hostileCases()
+{
+    std::vector<HostileCase> cases;
+
+    for (const auto& family : hostilexml::families())
+        for (const size_t megabytes : { 1, 4 })
+            cases.push_back ({ &family, megabytes });
+
+    return cases;
+}
+
+class HostileStateHost : public ::testing::TestWithParam<HostileCase>
+{
+protected:
+    std::string text() const { return hostilexml::ofSize (*GetParam().family, GetParam().megabytes << 20); }
+
+    /** Ordinary params are a state: they apply, and turn Solo off. Every other family is refused. */
+    bool isApplied() const { return std::string (GetParam().family->name) == "OrdinaryParams"; }
+
+    // JUCE's host notices a plug-in that takes long; the bound here only has to tell a load that
+    // grows with the square of the state (minutes at these sizes) from one that does not.
+    static constexpr double maxSecondsPerMegabyte = 2.0;
+
+    void report (const char* format, double seconds) const
+    {
+        std::printf ("%s %s at %zu MB: %.1f ms\n", format, GetParam().family->name, GetParam().megabytes, seconds * 1000.0);
+        EXPECT_LT (seconds, maxSecondsPerMegabyte * (double) GetParam().megabytes);
+    }
+};
+
+double secondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+const ClapModule& module()
+{
+    static const ClapModule loaded (TOLLOMAR_CLAP_MODULE);
+    return loaded;
+}
+} // namespace
+
+TEST_P (HostileStateHost, Vst3LoadLeavesARefusedStateUnapplied)
+{
+    auto instance = vst3bundle::load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    auto* solo = vst3bundle::findParameterByName (*instance, "Solo");
+    ASSERT_NE (solo, nullptr);
+    solo->setValueNotifyingHost (1.0f);
+
+    // JUCE's host keeps the component's bytes base64-encoded under "IComponent".
+    const auto componentBytes = text();
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")
+        ->addTextElement (juce::MemoryBlock (componentBytes.data(), componentBytes.size()).toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (hostState, state);
+
+    const auto start = std::chrono::steady_clock::now();
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    report ("VST3", secondsSince (start));
+
+    EXPECT_EQ (solo->getValue(), isApplied() ? 0.0f : 1.0f);
+}
+
+TEST_P (HostileStateHost, ClapLoadLeavesARefusedStateUnapplied)
+{
+    ClapHost host (module(), "audio.quon.tollomar");
+    ASSERT_NE (host.plugin(), nullptr) << module().error();
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    const auto soloId = parameterIdFor ("Solo");
+
+    InputEvents soloOn;
+    soloOn.events.push_back (makeParamValue (soloId, 1.0));
+    OutputEvents out;
+    params->flush (host.plugin(), soloOn.list(), out.list());
+    ASSERT_EQ (host.parameterValue (soloId), 1.0);
+
+    struct Source
+    {
+        std::string bytes;
+        size_t position = 0;
+    } source { text() };
+
+    const clap_istream_t stream { &source, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+                                     auto& from = *static_cast<Source*> (s->ctx);
+                                     const auto count = std::min<uint64_t> (size, from.bytes.size() - from.position);
+                                     std::memcpy (buffer, from.bytes.data() + from.position, count);
+                                     from.position += count;
+                                     return (int64_t) count;
+                                 } };
+
+    const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    const auto start = std::chrono::steady_clock::now();
+    state->load (host.plugin(), &stream);
+    report ("CLAP", secondsSince (start));
+
+    EXPECT_EQ (host.parameterValue (soloId), isApplied() ? 0.0 : 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Families, HostileStateHost, ::testing::ValuesIn (hostileCases()), [] (const auto& info) {
+    return std::string (info.param.family->name) + "_" + std::to_string (info.param.megabytes) + "MB";
+});

@@ -1,0 +1,94 @@
+#pragma once
+
+// Saved states that a damaged or crafted project file can carry, in families that grow with a
+// count: the XML parse guard's tests and the host tests load them at sizes up to megabytes.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hostilexml
+{
+inline std::string repeat (const std::string& piece, size_t count)
+{
+    std::string result;
+    result.reserve (piece.size() * count);
+
+    for (size_t i = 0; i < count; ++i)
+        result += piece;
+
+    return result;
+}
+
+inline const std::string savedState = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n"
+                               "  <param id=\"Bypass\" val=\"0\"/>\r\n  <param id=\"GlobalMix\" val=\"1\"/>\r\n"
+                               "  <param id=\"StaticA\" val=\"0.35\"/>\r\n  <param id=\"Solo\" val=\"0\"/>\r\n</state>\r\n";
+
+inline std::string insideState (const std::string& middle)
+{
+    return "<state><param id=\"Solo\" val=\"0\"/>" + middle + "</state>";
+}
+
+inline std::string nested (size_t depth, const std::string& inner = {})
+{
+    return repeat ("<a>", depth) + inner + repeat ("</a>", depth);
+}
+
+/** Hostile states, each from a family that a damaged or crafted project can carry; size is the
+    number of repeats of the family's piece. */
+struct Family
+{
+    const char* name;
+    std::function<std::string (size_t)> make;
+};
+
+inline const std::vector<Family>& families()
+{
+    static const std::vector<Family> list {
+        { "NestedElements", [] (size_t n) { return insideState (nested (n)); } },
+        { "NestedEmptyElements", [] (size_t n) { return insideState (nested (n, "<b/>")); } },
+        { "AmpersandsInText", [] (size_t n) { return insideState (repeat ("&", n)); } },
+        { "UnfinishedAmpInText", [] (size_t n) { return insideState (repeat ("&amp", n)); } },
+        { "CharacterReferencesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&#", n) + "\"/></state>"; } },
+        { "EntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&amp;", n) + "\"/></state>"; } },
+        { "UnknownEntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" v=\"" + repeat ("&e;", n) + "\"/></state>"; } },
+        { "ManyAttributes", [] (size_t n) {
+              std::string attributes;
+              for (size_t i = n; i > 0; --i)
+                  attributes += " a" + std::to_string (i) + "=\"0\"";
+              return "<state><param id=\"Solo\" val=\"0\"" + attributes + "/></state>";
+          } },
+        { "ManyElementNames", [] (size_t n) {
+              std::string elements;
+              for (size_t i = n; i > 0; --i)
+                  elements += "<e" + std::to_string (i) + "/>";
+              return insideState (elements);
+          } },
+        { "CloseTagWithoutEnd", [] (size_t n) { return "<state>" + repeat ("<a>", 100) + "</" + repeat ("x", n); } },
+        { "NestingInsideAnEntity", [] (size_t n) { return insideState ("&" + nested (n) + ";"); } },
+        { "AmpersandsInsideAnEntity", [] (size_t n) { return insideState ("&<a>" + repeat ("&", n) + "</a>;"); } },
+        { "UnknownEntitiesWithADocumentType", [] (size_t n) {
+              return "<!DOCTYPE state [" + repeat (" %p;", n) + "]>" + insideState (repeat ("&e;", n));
+          } },
+        { "OrdinaryParams", [] (size_t n) { return insideState (repeat ("<param id=\"Bypass\" val=\"0\"/>\r\n", n)); } },
+    };
+    return list;
+}
+
+/** The family with this name; families() holds every name used. */
+inline const Family& family (const std::string& name)
+{
+    for (const auto& f : families())
+        if (name == f.name)
+            return f;
+
+    return families().front();
+}
+
+/** A text of the family of about the given size in bytes. */
+inline std::string ofSize (const Family& f, size_t bytes)
+{
+    const auto bytesPerRepeat = (double) f.make (1000).size() / 1000.0;
+    return f.make ((size_t) ((double) bytes / bytesPerRepeat));
+}
+} // namespace hostilexml
