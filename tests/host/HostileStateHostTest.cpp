@@ -125,3 +125,62 @@ TEST_P (HostileStateHost, ClapLoadLeavesARefusedStateUnapplied)
 INSTANTIATE_TEST_SUITE_P (Families, HostileStateHost, ::testing::ValuesIn (hostileCases()), [] (const auto& info) {
     return std::string (info.param.family->name) + "_" + std::to_string (info.param.megabytes) + "MB";
 });
+
+namespace
+{
+/** A component state as JUCE's VST3 client frames it: the text, a 64-bit zero, the private data,
+    its 64-bit size as the trailer claims it, and the magic. */
+std::string withTrailer (const std::string& text, uint64_t claimedPrivateSize)
+{
+    const uint64_t zero = 0;
+    auto bytes = text;
+    bytes.append (reinterpret_cast<const char*> (&zero), sizeof (zero));
+    bytes.append (reinterpret_cast<const char*> (&claimedPrivateSize), sizeof (claimedPrivateSize));
+    return bytes + "JUCEPrivateData";
+}
+
+struct TrailerCase
+{
+    const char* name;
+    std::string componentBytes;
+};
+
+std::vector<TrailerCase> trailerCases()
+{
+    const std::string soloOff = "<state><param id=\"Solo\" val=\"0\"/></state>";
+    const auto framedSize = (uint64_t) withTrailer (soloOff, 0).size();
+
+    return {
+        // What the client would take for the text's length wraps round to 256 MB past the state.
+        { "SizeWrappingToAHugeLength", withTrailer (soloOff, framedSize - 31 - 0x10000000u) },
+        { "SizeOneByteTooLarge", withTrailer (soloOff, framedSize - 31 + 1) },
+        { "SizeOfAllOnes", withTrailer (soloOff, ~(uint64_t) 0) },
+        { "MagicInAStateTooShortForATrailer", std::string ("12345678") + "JUCEPrivateData" },
+    };
+}
+
+class CraftedVst3Trailer : public ::testing::TestWithParam<TrailerCase>
+{
+};
+} // namespace
+
+TEST_P (CraftedVst3Trailer, LoadsNothingAndDoesNotCrash)
+{
+    auto instance = vst3bundle::load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    auto* solo = vst3bundle::findParameterByName (*instance, "Solo");
+    ASSERT_NE (solo, nullptr);
+    solo->setValueNotifyingHost (1.0f);
+
+    const auto& bytes = GetParam().componentBytes;
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (hostState, state);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (solo->getValue(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, CraftedVst3Trailer, ::testing::ValuesIn (trailerCases()),
+                          [] (const auto& info) { return std::string (info.param.name); });
