@@ -39,7 +39,7 @@ public:
 
     void search (size_t numCharacters) noexcept { units += numCharacters; }
 
-    void copy (std::uint64_t numBytes) noexcept { units += numBytes / bytesCopiedPerUnit; }
+    void copy (std::uint64_t numBytes) noexcept { bytesCopied += numBytes; }
 
     /** Adds a tag or attribute name; false once there are more distinct ones than the guard lets
         through (each is a new entry in the pool, which keeps it for a while and moves every later
@@ -61,7 +61,7 @@ public:
         return expansions.emplace_back (std::move (expansion));
     }
 
-    bool isOverLimit() const noexcept { return units > limit; }
+    bool isOverLimit() const noexcept { return units + bytesCopied / bytesCopiedPerUnit > limit; }
 
     Verdict verdict = Verdict::returns;
 
@@ -72,7 +72,7 @@ private:
     static constexpr std::uint64_t bytesCopiedPerUnit = 8;
 
     const std::uint64_t limit;
-    std::uint64_t units = 0;
+    std::uint64_t units = 0, bytesCopied = 0;
     std::unordered_set<std::u32string_view> names;
     std::deque<std::u32string> expansions;
 };
