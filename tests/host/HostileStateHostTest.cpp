@@ -57,6 +57,34 @@ double secondsSince (std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
+/** The bytes JUCE's VST3 host restores from: the component's state base64-encoded under
+    "IComponent". */
+juce::MemoryBlock vst3HostStateHolding (const std::string& componentBytes)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")
+        ->addTextElement (juce::MemoryBlock (componentBytes.data(), componentBytes.size()).toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (hostState, state);
+    return state;
+}
+
+/** A loaded Tollomar.vst3 with Solo switched on, which no refused state may switch off. */
+struct Vst3WithSoloOn
+{
+    Vst3WithSoloOn()
+    {
+        if (instance != nullptr)
+            solo = vst3bundle::findParameterByName (*instance, "Solo");
+
+        if (solo != nullptr)
+            solo->setValueNotifyingHost (1.0f);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance = vst3bundle::load (48000.0, 512);
+    juce::AudioProcessorParameter* solo = nullptr;
+};
+
 const ClapModule& module()
 {
     static const ClapModule loaded (TOLLOMAR_CLAP_MODULE);
@@ -66,25 +94,15 @@ const ClapModule& module()
 
 TEST_P (HostileStateHost, Vst3LoadLeavesARefusedStateUnapplied)
 {
-    auto instance = vst3bundle::load (48000.0, 512);
-    ASSERT_NE (instance, nullptr);
-    auto* solo = vst3bundle::findParameterByName (*instance, "Solo");
-    ASSERT_NE (solo, nullptr);
-    solo->setValueNotifyingHost (1.0f);
-
-    // JUCE's host keeps the component's bytes base64-encoded under "IComponent".
-    const auto componentBytes = text();
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")
-        ->addTextElement (juce::MemoryBlock (componentBytes.data(), componentBytes.size()).toBase64Encoding());
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (hostState, state);
+    Vst3WithSoloOn plugin;
+    ASSERT_NE (plugin.solo, nullptr);
+    const auto state = vst3HostStateHolding (text());
 
     const auto start = std::chrono::steady_clock::now();
-    instance->setStateInformation (state.getData(), (int) state.getSize());
+    plugin.instance->setStateInformation (state.getData(), (int) state.getSize());
     report ("VST3", secondsSince (start));
 
-    EXPECT_EQ (solo->getValue(), isApplied() ? 0.0f : 1.0f);
+    EXPECT_EQ (plugin.solo->getValue(), isApplied() ? 0.0f : 1.0f);
 }
 
 TEST_P (HostileStateHost, ClapLoadLeavesARefusedStateUnapplied)
@@ -166,20 +184,12 @@ class CraftedVst3Trailer : public ::testing::TestWithParam<TrailerCase>
 
 TEST_P (CraftedVst3Trailer, LoadsNothingAndDoesNotCrash)
 {
-    auto instance = vst3bundle::load (48000.0, 512);
-    ASSERT_NE (instance, nullptr);
-    auto* solo = vst3bundle::findParameterByName (*instance, "Solo");
-    ASSERT_NE (solo, nullptr);
-    solo->setValueNotifyingHost (1.0f);
+    Vst3WithSoloOn plugin;
+    ASSERT_NE (plugin.solo, nullptr);
+    const auto state = vst3HostStateHolding (GetParam().componentBytes);
+    plugin.instance->setStateInformation (state.getData(), (int) state.getSize());
 
-    const auto& bytes = GetParam().componentBytes;
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding());
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (hostState, state);
-    instance->setStateInformation (state.getData(), (int) state.getSize());
-
-    EXPECT_EQ (solo->getValue(), 1.0f);
+    EXPECT_EQ (plugin.solo->getValue(), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, CraftedVst3Trailer, ::testing::ValuesIn (trailerCases()),
