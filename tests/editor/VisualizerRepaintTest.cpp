@@ -41,12 +41,7 @@ const Change changes[] = {
     { "highCut", [] (FakeEditor& e, Visualizer&) { e.guiState.setProperty ("SplitterHighCut", 0.8, nullptr); } },
     { "steepnessA", [] (FakeEditor& e, Visualizer&) { e.setFromHost ("SteepnessA", 1.0f); } },
     { "steepnessB", [] (FakeEditor& e, Visualizer&) { e.setFromHost ("SteepnessB", 2.0f / 3.0f); } },
-    { "noteLine",
-      [] (FakeEditor& e, Visualizer&)
-      {
-          e.setFromHost ("EnableKeyTracking", 1.0f);
-          e.guiState.setProperty ("LastNote", 60, nullptr);
-      } },
+    { "noteLine", keyTrackingOnNote60 },
     { "size", [] (FakeEditor&, Visualizer& v) { v.setSize (800, 150); }, {}, true },
     // At the window's edges the band's slanted sides reach beyond the analyser area, where
     // nothing but the change itself repaints.
@@ -231,7 +226,9 @@ TEST_P (VisualizerRepaint, PaintsAfterAChangeAsIfItHadNeverPaintedAndAsksToRepai
             EXPECT_EQ (countDifferentPixels (actual, expected), 0);
 
             if (canSeeRepaints)
+            {
                 EXPECT_TRUE (repaintsEveryChangedPixel (asked, before[scale], actual, scale));
+            }
         }
     }
 }
