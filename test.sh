@@ -21,6 +21,11 @@ cmake --build "$build_dir"
 # Editor and CLAP GUI tests need an X server; xvfb-run -a picks a free display.
 (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3)
 
+# Third-party plug-in validators (pluginval, Steinberg's vst3-validator, clap-validator) on the
+# built plug-ins, when this machine has them: in $TOLLOMAR_VALIDATORS_DIR or on PATH. Each one not
+# found is reported as skipped, and the run goes on.
+scripts/run-validators.sh "$build_dir"
+
 # The plug-in's own tests (not the host tests, which load the normal build's bundles) with our code
 # built with AddressSanitizer and UndefinedBehaviorSanitizer; JUCE's objects are the normal build's,
 # and the sanitizer still owns every allocation and checks the memory calls JUCE makes.

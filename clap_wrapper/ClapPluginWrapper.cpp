@@ -2,6 +2,7 @@
 
 #include "ClapEditorWindow.h"
 #include "ClapParameterIds.h"
+#include "IStateRestoreReport.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -590,7 +591,8 @@ bool ClapPluginWrapper::loadState (const clap_istream_t& stream)
     if (hostParams != nullptr)
         hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
 
-    return true;
+    const auto* report = dynamic_cast<const IStateRestoreReport*> (processor.get());
+    return report == nullptr || report->didLastStateRestoreApply();
 }
 
 //==============================================================================

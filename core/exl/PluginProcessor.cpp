@@ -24,6 +24,7 @@ class PluginProcessor::Impl
 {
 public:
     std::map<juce::Identifier, Parameter*, IdTextOrder> registry;
+    bool lastStateRestoreApplied = false;
 };
 
 PluginProcessor::PluginProcessor()
@@ -134,8 +135,15 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     stream << state.toString();
 }
 
+bool PluginProcessor::didLastStateRestoreApply() const
+{
+    return impl->lastStateRestoreApplied;
+}
+
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    impl->lastStateRestoreApplied = false;
+
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
@@ -154,6 +162,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (root == nullptr)
         return;
+
+    impl->lastStateRestoreApplied = true;
 
     for (auto* element : root->getChildIterator())
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clap_wrapper/IStateRestoreReport.h"
 #include "core/exl/Parameter.h"
 
 #include <memory>
@@ -12,7 +13,8 @@ namespace exl
     parameters keyed by id (ordered by the ids' text, code point by code point), the XML state and
     the per-block dispatch of changed parameter values to their callbacks.
 */
-class PluginProcessor : public juce::AudioProcessor
+class PluginProcessor : public juce::AudioProcessor,
+                        public IStateRestoreReport
 {
 public:
     PluginProcessor();
@@ -64,6 +66,10 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** True when the last setStateInformation parsed its bytes as an XML document (whether or not
+        any element named a parameter); false before the first and after one that read nothing. */
+    bool didLastStateRestoreApply() const override;
 
     using juce::AudioProcessor::processBlock;
 

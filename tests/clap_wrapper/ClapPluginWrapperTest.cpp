@@ -5,6 +5,7 @@
 
 #include "ClapAbiExtensions.h"
 #include "ClapPluginWrapper.h"
+#include "IStateRestoreReport.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +488,74 @@ TEST_F (ClapWrapperWithProbe, StateRestoredThroughParametersIsNotSentBackAsEdits
     params().flush (host.plugin(), none.list(), out.list());
     EXPECT_TRUE (gesturesAndValues (out).empty());
 }
+
+namespace
+{
+/** A probe that tells the wrapper whether it read the state it was given. */
+class ReportingProbe : public ProbeProcessor, public exl::IStateRestoreReport
+{
+public:
+    explicit ReportingProbe (bool readsStatesToUse) : readsStates (readsStatesToUse) {}
+
+    bool didLastStateRestoreApply() const override { return readsStates; }
+
+    const bool readsStates;
+};
+
+enum class Report
+{
+    none,
+    read,
+    refused
+};
+
+struct LoadAnswerCase
+{
+    const char* name;
+    Report report;
+    std::string bytes;
+    bool loads;
+    bool reachesProcessor;
+};
+
+void PrintTo (const LoadAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class ClapWrapperLoadAnswer : public ::testing::TestWithParam<LoadAnswerCase>
+{
+};
+} // namespace
+
+TEST_P (ClapWrapperLoadAnswer, FollowsWhatTheProcessorReportsOfItsRestore)
+{
+    ProbeProcessor* made = nullptr;
+    ClapHost reportHost ([&made] (const clap_host_t& clapHost) {
+        return exl::ClapPluginWrapper::Create (probeDescriptor, clapHost, [&made] {
+            std::unique_ptr<ProbeProcessor> processor;
+            if (GetParam().report == Report::none)
+                processor = std::make_unique<ProbeProcessor>();
+            else
+                processor = std::make_unique<ReportingProbe> (GetParam().report == Report::read);
+
+            made = processor.get();
+            return std::unique_ptr<juce::AudioProcessor> (std::move (processor));
+        });
+    });
+    ASSERT_NE (made, nullptr);
+
+    ByteSource source (GetParam().bytes);
+    const auto* state = reportHost.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    EXPECT_EQ (state->load (reportHost.plugin(), &source.stream), GetParam().loads);
+    EXPECT_EQ (made->restored, GetParam().reachesProcessor ? juce::String (GetParam().bytes) : juce::String());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          ClapWrapperLoadAnswer,
+                          ::testing::Values (LoadAnswerCase { "withoutReportLoads", Report::none, "abc", true, true },
+                                             LoadAnswerCase { "reportedReadLoads", Report::read, "abc", true, true },
+                                             LoadAnswerCase { "reportedRefusedFails", Report::refused, "abc", false, true },
+                                             LoadAnswerCase { "emptyWithoutReportFails", Report::none, "", false, false },
+                                             LoadAnswerCase { "emptyReportedReadFails", Report::read, "", false, false }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 namespace
 {

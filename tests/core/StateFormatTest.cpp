@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -131,6 +134,54 @@ TEST_F (StateFixture, DataThatDoesNotParseChangesNothing)
     processor.setStateInformation ("<state/>", -5);
 
     EXPECT_EQ (save(), before);
+}
+
+// A wrapper asks after each restore whether it read anything, so every restore answers for
+// itself: a good one before a refused one must not make the refused one look read.
+TEST_F (StateFixture, ReportsWhetherTheLastRestoreReadAState)
+{
+    struct ReportCase
+    {
+        const char* name;
+        std::string bytes;
+        bool read;
+    };
+
+    const std::vector<ReportCase> cases {
+        { "saved", save().toStdString(), true },
+        { "elementsOfNoParameter", "<state><other id=\"Solo\" val=\"1\"/><param id=\"Nope\" val=\"1\"/></state>", true },
+        { "emptyRoot", "<state/>", true },
+        { "notXml", "not xml at all", false },
+        { "truncated", "<state><param id=\"Solo\" val=\"0\"", false },
+        { "notUtf8", "<state>\xff\xfe</state>", false },
+        { "instructionFollowedByText", "<state><param id=\"Solo\" val=\"0\"/><?pi?>x</state>", false },
+    };
+
+    EXPECT_FALSE (processor.didLastStateRestoreApply()) << "nothing restored yet";
+
+    for (const auto& refused : cases)
+    {
+        if (refused.read)
+            continue;
+
+        for (const auto& read : cases)
+        {
+            if (! read.read)
+                continue;
+
+            processor.setStateInformation (read.bytes.data(), static_cast<int> (read.bytes.size()));
+            EXPECT_TRUE (processor.didLastStateRestoreApply()) << read.name;
+            processor.setStateInformation (refused.bytes.data(), static_cast<int> (refused.bytes.size()));
+            EXPECT_FALSE (processor.didLastStateRestoreApply()) << refused.name << " after " << read.name;
+        }
+    }
+
+    for (const auto& [data, size] : { std::pair<const char*, int> { nullptr, 100 }, { "<state/>", 0 }, { "<state/>", -5 } })
+    {
+        restore ("<state/>");
+        processor.setStateInformation (data, size);
+        EXPECT_FALSE (processor.didLastStateRestoreApply()) << size;
+    }
 }
 
 // JUCE's parser loops for ever on a processing instruction inside an element followed by text.

@@ -4,9 +4,10 @@
 // resets and restarts, and host faults (short events, streams that report more than they move).
 // Every output sample must be finite (separate output buffers start as NaN, so a sample left
 // unwritten shows), the input buffers must stay as they were, every value the plug-in reports
-// must be a normalised number, and a state the plug-in saves must load back to itself. The host
-// reads the plug-in's extensions only once init has returned: a host call that needs one of them
-// before then, or a timer left registered after destroy, is a fault too.
+// must be a normalised number, a state the plug-in saves must load back to itself, and a state
+// load that fails must leave the saved state as it was. The host reads the plug-in's extensions
+// only once init has returned: a host call that needs one of them before then, or a timer left
+// registered after destroy, is a fault too.
 //
 // Input format (little-endian; reading past the end gives zeros):
 //   byte     setup:  bits 0-2 sample rate, bit 3 64-bit buffers, bit 4 in-place buffers,
@@ -152,7 +153,7 @@ void check (bool condition, int line = __builtin_LINE())
 }
 
 /** Shows where two saved states part before stopping: the crash report then says what drifted. */
-[[noreturn]] void failWithDifference (const std::vector<uint8_t>& first, const std::vector<uint8_t>& second)
+[[noreturn]] void failWithDifference (const char* what, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second)
 {
     constexpr size_t contextBytes = 80;
     const auto mismatch = std::mismatch (first.begin(), first.end(), second.begin(), second.end());
@@ -165,7 +166,7 @@ void check (bool condition, int line = __builtin_LINE())
                       static_cast<int> (to - std::min (to, from)), reinterpret_cast<const char*> (bytes.data()) + from);
     };
 
-    std::fprintf (stderr, "saved state changed by a save and load, first at byte %zu\n", offset);
+    std::fprintf (stderr, "saved state changed by %s, first at byte %zu\n", what, offset);
     show ("saved", first);
     show ("saved again", second);
     fail();
@@ -556,8 +557,20 @@ private:
 
     void loadState (ChunkedInput& stream)
     {
-        if (! stream.bytes.empty())
-            state->load (plugin, &stream.stream);
+        if (stream.bytes.empty())
+            return;
+
+        // A load that fails has applied nothing.
+        GrowingOutput before;
+        check (state->save (plugin, &before.stream));
+
+        if (state->load (plugin, &stream.stream))
+            return;
+
+        GrowingOutput after;
+        check (state->save (plugin, &after.stream));
+        if (before.bytes != after.bytes)
+            failWithDifference ("a load that failed", before.bytes, after.bytes);
     }
 
     void activate (double rate, uint32_t frames)
@@ -896,7 +909,7 @@ private:
         GrowingOutput second;
         check (state->save (plugin, &second.stream));
         if (first.bytes != second.bytes)
-            failWithDifference (first.bytes, second.bytes);
+            failWithDifference ("a save and load", first.bytes, second.bytes);
     }
 
     void changeTrack()

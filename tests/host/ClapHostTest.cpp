@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 
 using namespace clap_test;
@@ -476,19 +477,39 @@ TEST (ClapState, SavesTheProcessorsXmlAloneAndRestoresIt)
     (void) state;
 }
 
-struct BadStateCase
+struct LoadCase
 {
     const char* name;
     std::vector<char> bytes;
     bool readFails;
-    bool loadSucceeds;
+    bool loads;
+    /** Makes the bytes from the instance's saved state when set (in place of `bytes`). */
+    std::vector<char> (*makeBytes) (const std::vector<char>& saved) = nullptr;
 };
 
-class ClapBadState : public ::testing::TestWithParam<BadStateCase>
+void PrintTo (const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<char> bytesOf (const std::string& text) { return { text.begin(), text.end() }; }
+
+std::vector<char> randomMegabyte (const std::vector<char>&)
+{
+    std::mt19937 generator (20240611u);
+    std::uniform_int_distribution<int> byte (0, 255);
+    std::vector<char> bytes (size_t { 1 } << 20);
+    for (auto& b : bytes)
+        b = static_cast<char> (byte (generator));
+    return bytes;
+}
+
+std::vector<char> theSavedState (const std::vector<char>& saved) { return saved; }
+
+class ClapStateLoad : public ::testing::TestWithParam<LoadCase>
 {
 };
 
-TEST_P (ClapBadState, LeavesEveryParameterAsItWas)
+// Every case sets Solo to 0 if it were applied, away from the spread of values set before. The
+// instance has just loaded its own state, so a refusal is this load's answer, not an earlier one.
+TEST_P (ClapStateLoad, AnswersWhetherItReadTheBytesAndLeavesEveryParameterAsItWas)
 {
     ClapHost host (module(), pluginId);
     ASSERT_NE (host.plugin(), nullptr) << module().error();
@@ -502,9 +523,13 @@ TEST_P (ClapBadState, LeavesEveryParameterAsItWas)
     paramsOf (host)->flush (host.plugin(), changes.list(), out.list());
     const auto before = saveState (host);
 
-    ByteSource source (GetParam().bytes, 4096, GetParam().readFails);
     const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
-    EXPECT_EQ (state->load (host.plugin(), &source.stream), GetParam().loadSucceeds);
+    ByteSource own (before, 4096);
+    ASSERT_TRUE (state->load (host.plugin(), &own.stream));
+
+    ByteSource source (GetParam().makeBytes != nullptr ? GetParam().makeBytes (before) : GetParam().bytes,
+                       4096, GetParam().readFails);
+    EXPECT_EQ (state->load (host.plugin(), &source.stream), GetParam().loads);
 
     for (size_t index = 0; index < infos.size(); ++index)
         EXPECT_NEAR (host.parameterValue (infos[index].id), probeValueFor (index, infos[index].name), 1.0e-6) << infos[index].name;
@@ -512,11 +537,21 @@ TEST_P (ClapBadState, LeavesEveryParameterAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Table, ClapBadState,
-    ::testing::Values (BadStateCase { "empty", {}, false, false },
-                       BadStateCase { "readError", { '<', 's', 't' }, true, false },
-                       BadStateCase { "garbage", { '\x01', '\x02', 'n', 'o', 't', ' ', 'x', 'm', 'l', '\0', '<' }, false, true },
-                       BadStateCase { "truncatedXml", { '<', 's', 't', 'a', 't', 'e', '>', '<', 'p', 'a', 'r' }, false, true }),
+    Table, ClapStateLoad,
+    ::testing::Values (
+        LoadCase { "empty", {}, false, false },
+        LoadCase { "readError", { '<', 's', 't' }, true, false },
+        LoadCase { "garbage", { '\x01', '\x02', 'n', 'o', 't', ' ', 'x', 'm', 'l', '\0', '<' }, false, false },
+        LoadCase { "truncatedXml", bytesOf ("<state><param id=\"Solo\" val=\"0\"/><par"), false, false },
+        LoadCase { "randomMegabyte", {}, false, false, randomMegabyte },
+        LoadCase { "invalidUtf8", bytesOf ("<state><param id=\"Solo\" val=\"0\"/><!-- \xc3\x28 --></state>"), false, false },
+        LoadCase { "textThatIsNoXml", bytesOf ("Solo = 0\nBypass = 1\n"), false, false },
+        LoadCase { "refusedByTheParseGuard", bytesOf ("<state><param id=\"Solo\" val=\"0\"/><?pi?>x</state>"), false, false },
+        LoadCase { "ownSavedState", {}, false, true, theSavedState },
+        LoadCase { "elementsOfNoParameter",
+                   bytesOf ("<state><param id=\"NoSuchParameter\" val=\"0\"/><other id=\"Solo\" val=\"0\"/>"
+                            "<param uid=\"solo\" val=\"0\"/></state>"),
+                   false, true }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 struct MarkupStateCase
@@ -547,7 +582,7 @@ TEST_P (ClapStateMarkup, TakesWhatTheXmlParserReadsAndRefusesWhatWouldHangIt)
     const std::string text (GetParam().text);
     ByteSource source ({ text.begin(), text.end() }, 4096);
     const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
-    EXPECT_TRUE (state->load (host.plugin(), &source.stream));
+    EXPECT_EQ (state->load (host.plugin(), &source.stream), GetParam().applied) << "a refused text fails the load";
     EXPECT_EQ (host.parameterValue (bypassId), GetParam().applied ? 1.0 : 0.0);
 }
 
