@@ -200,8 +200,8 @@ uint64_t hashPlugin (double sampleRate, Layout layout, int type)
     // Noise and random LFO values start from known seeds, so every run draws the same values.
     tollomar::SharedNoiseSource::restart (0x5eed);
     auto& engines = *dynamic_cast<TollomarPluginProcessor&> (*plugin).audioProcessor;
-    engines.leftEngine.modulators->lfo.getOscillator().seedRandom (1);
-    engines.rightEngine.modulators->lfo.getOscillator().seedRandom (2);
+    engines.leftEngine.modulators->lfo.seedRandom (1);
+    engines.rightEngine.modulators->lfo.seedRandom (2);
     plugin->setPlayConfigDetails (numChannels, numChannels, sampleRate, preparedBlockSize);
     plugin->prepareToPlay (sampleRate, preparedBlockSize);
 
