@@ -196,10 +196,12 @@ uint64_t hashPluginRun (juce::AudioProcessor& plugin, int numChannels)
 uint64_t hashPlugin (double sampleRate, Layout layout, int type)
 {
     const auto numChannels = layout == Layout::monoFloat ? 1 : 2;
-    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     // Noise and random LFO values start from known seeds, so every run draws the same values.
-    tollomar::SharedNoiseSource::restart (0x5eed);
+    tollomar::SharedNoiseSource noise (0x5eed);
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     auto& engines = *dynamic_cast<TollomarPluginProcessor&> (*plugin).audioProcessor;
+    engines.leftEngine.nodeGraph->noise.drawFrom (noise);
+    engines.rightEngine.nodeGraph->noise.drawFrom (noise);
     engines.leftEngine.modulators->lfo.seedRandom (1);
     engines.rightEngine.modulators->lfo.seedRandom (2);
     plugin->setPlayConfigDetails (numChannels, numChannels, sampleRate, preparedBlockSize);

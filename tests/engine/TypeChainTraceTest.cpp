@@ -164,7 +164,7 @@ public:
     ChainWalker (NodeGraph& graphToUse, size_t channelToUse)
         : graph (graphToUse), channel (channelToUse) {}
 
-    void walk (const std::vector<Step>& steps, std::vector<double>& x, SharedNoiseSource::Run noise)
+    void walk (const std::vector<Step>& steps, std::vector<double>& x, SharedNoiseSource::Run& noise)
     {
         const auto n = x.size();
         a.assign (n, 0.0);
@@ -209,7 +209,7 @@ private:
             case Node::filter: graph.filter.process (c, s.data(), s.size()); break;
             case Node::noise:
                 // White noise uniform in [-level, level), drawn from the values the chain's noise
-                // node drew from the shared sequence.
+                // node drew from its sequence.
                 for (auto& v : s)
                     v += graph.noise.getLevel() * (2.0 * noise.nextDouble() - 1.0);
                 break;
@@ -242,6 +242,8 @@ TEST_P (TypeChain, RunsItsNodesInOrderOnTheNamedCopiesAndBlendsTheNamedDryAndWet
     const auto& c = GetParam();
     SetGraph chain;
     chain.graph.distortionType = c.type;
+    SharedNoiseSource noise (0x7e57);
+    chain.graph.noise.drawFrom (noise);
 
     // One reference graph per channel: a channel must sound as if it were alone, whatever the
     // other channel runs through the same node states.
@@ -256,9 +258,9 @@ TEST_P (TypeChain, RunsItsNodesInOrderOnTheNamedCopiesAndBlendsTheNamedDryAndWet
             auto x = testSignal (channel, start, numSamples);
             auto expected = x;
 
-            const auto noise = SharedNoiseSource::reserve (0);
+            auto drawn = noise.reserve (0);
             chain.graph.processChannel (chain.graph.channels[channel], x.data(), x.size());
-            ChainWalker (references[channel].graph, channel).walk (c.steps, expected, noise);
+            ChainWalker (references[channel].graph, channel).walk (c.steps, expected, drawn);
 
             for (size_t i = 0; i < numSamples; ++i)
                 ASSERT_NEAR (x[i], expected[i], 1.0e-9) << "channel " << channel << ", sample " << start + i;
