@@ -169,14 +169,28 @@ struct FilterRig
         filter.prepare ({ rateHz, blockSize, 2 });
     }
 
-    /** The filter's settled response to a constant or an alternating (Nyquist) input. */
-    double settledGain (bool alternating, int channel = 0)
+    /** Runs both channels through the filter as the engine does, every channel at once. */
+    void processBoth (std::vector<double>& left, std::vector<double>& right)
     {
-        std::vector<double> block (4096);
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] = alternating && (i % 2 == 1) ? -1.0 : 1.0;
-        filter.process (channel, block.data(), block.size());
-        return std::abs (block.back());
+        ASSERT_EQ (left.size(), right.size());
+        double* const both[] = { left.data(), right.data() };
+        filter.process (both, 2, left.size());
+    }
+
+    /** The filter's settled response to a constant or an alternating (Nyquist) input, the same
+        on both channels. */
+    double settledGain (bool alternating)
+    {
+        std::vector<double> blocks[2];
+        for (auto& block : blocks)
+        {
+            block.resize (4096);
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = alternating && (i % 2 == 1) ? -1.0 : 1.0;
+        }
+        processBoth (blocks[0], blocks[1]);
+        EXPECT_EQ (blocks[0], blocks[1]) << "one channel filtered unlike the other";
+        return std::abs (blocks[0].back());
     }
 
     NodeTestFactory factory;
@@ -223,7 +237,8 @@ TEST (FilterNode, SeveralChangesInOneBlockRedesignOnceForEveryChannel)
     EXPECT_TRUE (rig.filter.isDirty());
 
     double sample = 0.5;
-    rig.filter.process (0, &sample, 1);
+    double* const firstChannelOnly[] = { &sample };
+    rig.filter.process (firstChannelOnly, 1, 1);
     EXPECT_FALSE (rig.filter.isDirty());
     // Channel 1 got the same high-pass design without being processed.
     EXPECT_EQ (rig.filter.getFilter (1).filter.getFilterType(), 1);
@@ -239,14 +254,16 @@ TEST (FilterNode, CutoffStaysBelowFortyFivePercentOfTheNodeRate)
     EXPECT_DOUBLE_EQ (rig.filter.getDesignCutoffHz(), 0.45 * lowNodeRateHz);
     EXPECT_NEAR (rig.settledGain (false), 1.0, 1.0e-3);
 
-    // Full-scale noise stays bounded.
+    // Full-scale noise stays bounded on either channel.
     juce::Random random (1);
-    std::vector<double> block (8192);
-    for (auto& v : block)
-        v = random.nextDouble() * 2.0 - 1.0;
-    rig.filter.process (0, block.data(), block.size());
-    for (auto v : block)
-        ASSERT_LT (std::abs (v), 10.0);
+    std::vector<double> blocks[2] = { std::vector<double> (8192), std::vector<double> (8192) };
+    for (auto& block : blocks)
+        for (auto& v : block)
+            v = random.nextDouble() * 2.0 - 1.0;
+    rig.processBoth (blocks[0], blocks[1]);
+    for (const auto& block : blocks)
+        for (auto v : block)
+            ASSERT_LT (std::abs (v), 10.0);
 }
 
 } // namespace

@@ -293,17 +293,8 @@ uint64_t hashFilterNode (int filterType)
         if (blockIndex == 6)
             channels[0][211] = std::numeric_limits<double>::infinity();
 
-        // Both ways in: every channel at once, as the engine calls it, and one channel at a time.
-        if (blockIndex % 2 == 0)
-        {
-            double* const both[] = { channels[0].data(), channels[1].data() };
-            node.process (both, 2, (size_t) blockSize);
-        }
-        else
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                node.process (channel, channels[channel].data(), (size_t) blockSize);
-        }
+        double* const both[] = { channels[0].data(), channels[1].data() };
+        node.process (both, 2, (size_t) blockSize);
 
         for (const auto& channel : channels)
             hash.add (channel.data(), blockSize);
