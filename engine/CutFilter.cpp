@@ -40,12 +40,6 @@ void CutFilter::setFilterType (int newFilterType) noexcept
     redesign();
 }
 
-void CutFilter::process (double* samples, int numSamples) noexcept
-{
-    CutFilter* const self[] = { this };
-    process (self, &samples, 1, numSamples);
-}
-
 void CutFilter::process (CutFilter* const* filters, double* const* blocks, int numFilters, int numSamples) noexcept
 {
     jassert (numFilters <= exl::dsp::DirectFormLanes::maxLanes);

@@ -29,15 +29,9 @@ public:
     /** Selects low-pass (0) or high-pass (1) and redesigns; other values keep the type. */
     void setFilterType (int newFilterType) noexcept;
 
-    /** Passes one sample through the filter; in and out in single precision. */
-    float processSample (float input) noexcept { return processor.processSample (input); }
-
-    /** Passes a block through the filter in place, rounding every sample to single precision on
-        the way in and widening the result. */
-    void process (double* samples, int numSamples) noexcept;
-
-    /** Passes each of numFilters blocks through its filter, filters[i] over blocks[i], all of
-        them side by side: the same result as calling process() on each, sooner. At most
+    /** Passes each of numFilters blocks through its filter in place, filters[i] over blocks[i],
+        all of them side by side, each exactly as it would alone: every sample rounded to single
+        precision on the way in and widened on the way out. At most
         exl::dsp::DirectFormLanes::maxLanes filters. */
     static void process (CutFilter* const* filters, double* const* blocks, int numFilters, int numSamples) noexcept;
 

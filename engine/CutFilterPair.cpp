@@ -29,12 +29,6 @@ void CutFilterPair::setSteepness (int steepnessIndex) noexcept
     second.setNumStages (numStages);
 }
 
-void CutFilterPair::process (double* samples, int numSamples) noexcept
-{
-    first.process (samples, numSamples);
-    second.process (samples, numSamples);
-}
-
 size_t CutFilterPair::getNumStagesForSteepness (int steepnessIndex) noexcept
 {
     switch (steepnessIndex)

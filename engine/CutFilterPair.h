@@ -6,7 +6,9 @@ namespace tollomar
 {
 /**
     Two identical cut filters meant to run in series (a Linkwitz-Riley-style pair): -6 dB at the
-    cutoff and twice the steepness of one filter.
+    cutoff and twice the steepness of one filter. The band splitter runs a whole block through
+    every pair's first filter, then through the second, many filters side by side
+    (CutFilter::process), so the pair has no processing of its own.
 */
 class CutFilterPair
 {
@@ -30,9 +32,6 @@ public:
     /** New steepness index for both filters: 0, 1, 2, 3 give 1, 2, 4, 8 sections (12, 24, 48,
         96 dB per octave per filter); any other index gives 1. */
     void setSteepness (int steepnessIndex) noexcept;
-
-    /** Runs the whole block through the first filter, then through the second. */
-    void process (double* samples, int numSamples) noexcept;
 
     /** Sections per filter for a steepness index. */
     static size_t getNumStagesForSteepness (int steepnessIndex) noexcept;

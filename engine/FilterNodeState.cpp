@@ -75,17 +75,6 @@ void FilterNodeState::redesign() noexcept
     dirty = false;
 }
 
-void FilterNodeState::process (int channel, double* samples, size_t count) noexcept
-{
-    jassert (channel >= 0 && static_cast<size_t> (channel) < filters.size());
-
-    if (dirty)
-        redesign();
-
-    exl::dsp::CascadedIIRFilter* const cascade[] = { &filters[static_cast<size_t> (channel)]->filter };
-    exl::dsp::DirectFormLanes::process (cascade, &samples, 1, static_cast<int> (count));
-}
-
 void FilterNodeState::process (double* const* samples, size_t numChannels, size_t count) noexcept
 {
     jassert (numChannels <= filters.size());

@@ -16,7 +16,7 @@ namespace tollomar
     "BandPass", "BandStop"), "FilterCutoff" (0..1 on the 20 Hz..20 kHz frequency range),
     "FilterResonance" (0..1, passed to the design as 0.001..1).
 
-    Parameter changes only mark the design dirty; the next processed channel redesigns every
+    Parameter changes only mark the design dirty; the next processed block redesigns every
     channel once. A new design applies from the next sample (direct form, no coefficient ramp).
 */
 class FilterNodeState
@@ -27,12 +27,9 @@ public:
     /** Rebuilds one two-section filter per channel of the node spec and marks the design dirty. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Filters count samples of channel in place, each rounded to single precision on the way. */
-    void process (int channel, double* samples, size_t count) noexcept;
-
     /** Filters count samples of each of the first numChannels channels in place, samples[c] for
-        channel c: the same result as process() on each channel in turn, the channels side by
-        side. */
+        channel c (at most the prepared channels), each sample rounded to single precision on the
+        way in and out. The channels run side by side, each exactly as it would alone. */
     void process (double* const* samples, size_t numChannels, size_t count) noexcept;
 
     int getType() const noexcept { return type; }
@@ -46,7 +43,7 @@ public:
     double getDesignCutoffHz() const noexcept;
 
     using ChannelFilter = exl::dsp::DirectFilterProcessor<exl::dsp::ButterFilter>;
-    ChannelFilter& getFilter (size_t channel) noexcept { return *filters[channel]; }
+    const ChannelFilter& getFilter (size_t channel) const noexcept { return *filters[channel]; }
 
 private:
     void redesign() noexcept;

@@ -30,7 +30,11 @@ public:
     double getValue() const noexcept { return value; }
     bool isEnabled() const noexcept { return enabled; }
     const exl::dsp::Lfo& getOscillator() const noexcept { return oscillator; }
-    exl::dsp::Lfo& getOscillator() noexcept { return oscillator; }
+
+    /** Reseeds the random engine behind the "Random" waveform, which is otherwise seeded from the
+        device: a render that must come out the same every time starts it from a known seed.
+        Frequency, waveform and phase stay under the parameters' control. */
+    void seedRandom (uint32_t seed) noexcept { oscillator.seedRandom (seed); }
 
 private:
     void setTypeIndex (float choiceIndex) noexcept;

@@ -61,11 +61,6 @@ void NodeGraph::prepare (const juce::dsp::ProcessSpec& nodeSpec)
     filter.prepare (nodeSpec);
 }
 
-void NodeGraph::processChannel (ChannelNodes& nodes, double* samples, size_t numSamples) noexcept
-{
-    runChain (nodes, samples, numSamples, true);
-}
-
 void NodeGraph::processChannels (double* const* samples, size_t numChannels, size_t numSamples) noexcept
 {
     numChannels = std::min (numChannels, channels.size());
@@ -73,7 +68,7 @@ void NodeGraph::processChannels (double* const* samples, size_t numChannels, siz
     auto filterDeferred = false;
 
     for (size_t channel = 0; channel < numChannels; ++channel)
-        filterDeferred = runChain (channels[channel], samples[channel], numSamples, false);
+        filterDeferred = runChainUpToFilter (channels[channel], samples[channel], numSamples);
 
     // The filter node ends every chain that has one, so it can wait until every channel's chain
     // is done and then filter them all side by side.
@@ -81,7 +76,7 @@ void NodeGraph::processChannels (double* const* samples, size_t numChannels, siz
         filter.process (samples, numChannels, numSamples);
 }
 
-bool NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFilter) noexcept
+bool NodeGraph::runChainUpToFilter (ChannelNodes& nodes, double* x, size_t n) noexcept
 {
     jassert (n <= scratchStorageA.size());
 
@@ -98,13 +93,7 @@ bool NodeGraph::runChain (ChannelNodes& nodes, double* x, size_t n, bool withFil
     const auto delayLine = [&nodes] (double* s, size_t count) { nodes.delay->process ((int) nodes.delayChannel, s, count); };
     const auto trim = [&nodes] (double* s, size_t count) { nodes.gain->process (nodes.gainChannel, s, count); };
     auto filterDeferred = false;
-    const auto filterNode = [&nodes, withFilter, &filterDeferred] (double* s, size_t count)
-    {
-        if (withFilter)
-            nodes.filter->process (nodes.filterChannel, s, count);
-        else
-            filterDeferred = true;
-    };
+    const auto filterNode = [&filterDeferred] (double*, size_t) { filterDeferred = true; };
     const auto mix0 = [&nodes, x, n] (const double* dry, const double* wet) { nodes.mixer0.process (dry, n, wet, n, x); };
 
     // Chaos, Tune, Spin and Muffler share this chain; their configurations tell them apart.

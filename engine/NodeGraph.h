@@ -35,13 +35,10 @@ public:
         scratch storage for blocks of up to spec.maximumBlockSize node-rate samples. */
     void prepare (const juce::dsp::ProcessSpec& nodeSpec);
 
-    /** Runs the chain of the current type on one channel of the oversampled block, in place.
-        A type outside 0..19 runs nothing. */
-    void processChannel (ChannelNodes& nodes, double* samples, size_t numSamples) noexcept;
-
     /** Runs the chain of the current type on the first numChannels channels of the oversampled
-        block, in place: the same result as processChannel() on each in turn, with the filter
-        node that ends several chains running all channels side by side. */
+        block, in place, samples[c] for channel c; channels beyond the prepared ones run nothing.
+        Each channel sounds as if it ran its chain alone; the filter node that ends several
+        chains runs all channels side by side. A type outside 0..19 runs nothing. */
     void processChannels (double* const* samples, size_t numChannels, size_t numSamples) noexcept;
 
     WaveshaperNodeState shapers[2];
@@ -59,9 +56,9 @@ public:
     int32_t distortionType = 0;
 
 private:
-    /** Runs the chain; without withFilter it stops short of a filter node that ends the chain
-        and returns true where it did. */
-    bool runChain (ChannelNodes& nodes, double* samples, size_t numSamples, bool withFilter) noexcept;
+    /** Runs the chain on one channel, stopping short of the filter node that ends some chains;
+        returns true where it did. */
+    bool runChainUpToFilter (ChannelNodes& nodes, double* samples, size_t numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (NodeGraph)
     JUCE_DECLARE_NON_MOVEABLE (NodeGraph)

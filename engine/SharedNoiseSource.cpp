@@ -56,32 +56,26 @@ uint64_t SharedNoiseSource::advance (uint64_t seed, uint64_t count) noexcept
     return (totalMultiplier * seed + totalIncrement) & seedMask;
 }
 
-std::atomic<uint64_t>& SharedNoiseSource::sharedSeed() noexcept
+SharedNoiseSource::SharedNoiseSource (uint64_t seed) noexcept
+    : nextSeed (seed & seedMask)
 {
-    static std::atomic<uint64_t> seed { []
-                                        {
-                                            juce::Random random;
-                                            random.setSeedRandomly();
-                                            return static_cast<uint64_t> (random.getSeed()) & seedMask;
-                                        }() };
-    return seed;
 }
 
-void SharedNoiseSource::initialise() noexcept
+SharedNoiseSource& SharedNoiseSource::processWide() noexcept
 {
-    sharedSeed();
-}
-
-void SharedNoiseSource::restart (uint64_t seed) noexcept
-{
-    sharedSeed().store (seed & seedMask, std::memory_order_relaxed);
+    static SharedNoiseSource source { []
+                                      {
+                                          juce::Random random;
+                                          random.setSeedRandomly();
+                                          return static_cast<uint64_t> (random.getSeed());
+                                      }() };
+    return source;
 }
 
 SharedNoiseSource::Run SharedNoiseSource::reserve (uint64_t count) noexcept
 {
-    auto& shared = sharedSeed();
-    auto start = shared.load (std::memory_order_relaxed);
-    while (! shared.compare_exchange_weak (start, advance (start, count), std::memory_order_relaxed))
+    auto start = nextSeed.load (std::memory_order_relaxed);
+    while (! nextSeed.compare_exchange_weak (start, advance (start, count), std::memory_order_relaxed))
     {
     }
     return Run (start);

@@ -6,12 +6,18 @@
 namespace tollomar
 {
 
-/** The one white-noise sequence that every noise node of every plug-in instance in the process
-    draws from: juce::Random's generator, seeded once from the time on first use.
+/** A white-noise sequence that noise nodes draw from: juce::Random's generator.
 
-    Instances may run on different host threads, so the sequence is handed out in runs: a node
-    reserves as many values as its block needs with one atomic step, then draws them from a local
-    copy. No lock, no allocation, and no two nodes ever draw the same values.
+    The plug-in uses one, processWide(): every noise node of every plug-in instance in the process
+    draws from it, seeded once from the time on first use. Instances may run on different host
+    threads, so the sequence is handed out in runs: a node reserves as many values as its block
+    needs with one atomic step, then draws them from a local copy. No lock, no allocation, and no
+    two nodes ever draw the same values.
+
+    A render that must come out the same every time, such as an output comparison, gives the noise
+    nodes of its own plug-in instance a sequence of their own with a known seed
+    (NoiseNodeState::drawFrom): the process-wide sequence, and with it every other instance, is
+    left alone.
 */
 class SharedNoiseSource
 {
@@ -32,23 +38,25 @@ public:
         uint64_t seed;
     };
 
-    /** Reserves the next count values of the shared sequence. Lock-free; safe from any thread. */
-    static Run reserve (uint64_t count) noexcept;
+    /** A sequence that starts at seed (its low 48 bits), as juce::Random (seed) would. */
+    explicit SharedNoiseSource (uint64_t seed) noexcept;
 
-    /** Creates the shared sequence now if it does not exist yet, so that its one-time seeding
-        happens while an engine is built rather than on an audio thread.
+    /** The sequence of the whole process, created on the first call and seeded from the time:
+        call it first while an engine is built, so the seeding does not happen on an audio thread.
     */
-    static void initialise() noexcept;
+    static SharedNoiseSource& processWide() noexcept;
 
-    /** Moves the shared sequence to seed (its low 48 bits): renders that must come out the same
-        every time, such as output comparisons, start from a known point. Lock-free. */
-    static void restart (uint64_t seed) noexcept;
+    /** Reserves the next count values of the sequence. Lock-free; safe from any thread. */
+    Run reserve (uint64_t count) noexcept;
 
     /** The seed that lies count steps of the generator after seed. */
     static uint64_t advance (uint64_t seed, uint64_t count) noexcept;
 
 private:
-    static std::atomic<uint64_t>& sharedSeed() noexcept;
+    std::atomic<uint64_t> nextSeed;
+
+    SharedNoiseSource (const SharedNoiseSource&) = delete;
+    SharedNoiseSource& operator= (const SharedNoiseSource&) = delete;
 };
 
 } // namespace tollomar

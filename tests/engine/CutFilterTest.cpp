@@ -97,9 +97,14 @@ TEST (CutFilterPair, SteepnessChangeKeepsTheCutoffAndHistory)
     double samples[64];
     for (auto& sample : samples)
         sample = 1.0;
-    pair.process (samples, 64);
+
+    // As the band splitter runs a pair: the whole block through the first filter, then the second.
+    double* const blocks[] = { samples };
+    for (auto* filter : { &pair.first, &pair.second })
+        CutFilter::process (&filter, blocks, 1, 64);
 
     const auto firstHistory = pair.first.getFilter().getStages()[0].y;
+    ASSERT_NE (firstHistory[1], 0.0) << "the block never reached the first filter";
     pair.setSteepness (1);
 
     EXPECT_EQ (pair.first.getCutoff(), 500.0);

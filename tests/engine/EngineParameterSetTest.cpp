@@ -165,7 +165,9 @@ TEST (EngineParameterSet, BlocksThroughModulationAndEveryNodeAllocateNothing)
     set.filter->prepare (nodeSpec);
     BitcrushNode crusher0 (*set.crusher0), crusher1 (*set.crusher1);
 
-    std::vector<double> hostBlock (hostBlockSize, 0.25), x (nodeBlockSize), a (nodeBlockSize), b (nodeBlockSize);
+    std::vector<double> hostBlock (hostBlockSize, 0.25), a (nodeBlockSize), b (nodeBlockSize);
+    std::vector<double> channelBlocks[numChannels] = { std::vector<double> (nodeBlockSize), std::vector<double> (nodeBlockSize) };
+    double* const channelPointers[numChannels] = { channelBlocks[0].data(), channelBlocks[1].data() };
     ModulationSourceValues sources {};
     uint32_t changedSources = 0;
 
@@ -192,6 +194,7 @@ TEST (EngineParameterSet, BlocksThroughModulationAndEveryNodeAllocateNothing)
 
         for (uint32_t channel = 0; channel < numChannels; ++channel)
         {
+            auto& x = channelBlocks[channel];
             std::fill (x.begin(), x.end(), 0.5);
             set.noise->process (x.data(), x.size());
             set.shaper0->process (x.data(), x.size());
@@ -203,10 +206,13 @@ TEST (EngineParameterSet, BlocksThroughModulationAndEveryNodeAllocateNothing)
             MixerNode (*set.mixer0, channel).process (a.data(), a.size(), b.data(), b.size(), x.data());
             crusher1.process (x.data(), x.size());
             set.gain->process ((int) channel, x.data(), x.size());
-            set.filter->process ((int) channel, x.data(), x.size());
+        }
+
+        // The filter ends the chain for every channel at once, as in the engine.
+        set.filter->process (channelPointers, numChannels, nodeBlockSize);
+        for (const auto& x : channelBlocks)
             for (auto v : x)
                 ASSERT_TRUE (std::isfinite (v));
-        }
     }
     EXPECT_EQ (counter.getCount(), 0);
 }

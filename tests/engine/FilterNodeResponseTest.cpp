@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,7 +84,8 @@ TEST_P (FilterNodeResonance, DesignsItsTypeWithTheResonanceAsItsQOrWidth)
     NodeRig rig (c.type, cutoffPosition, c.resonance);
 
     double sample = 0.0;
-    rig.filter.process (0, &sample, 1); // the first processed sample designs every channel
+    double* const firstChannelOnly[] = { &sample };
+    rig.filter.process (firstChannelOnly, 1, 1); // the first processed sample designs every channel
 
     const auto cutoffHz = cutoffAtPosition (cutoffPosition);
     const auto q = qOfResonance (c.resonance);
@@ -120,21 +122,44 @@ std::vector<ResonanceCase> resonanceCases()
 INSTANTIATE_TEST_SUITE_P (EveryTypeAcrossTheRange, FilterNodeResonance, ::testing::ValuesIn (resonanceCases()));
 
 //==============================================================================
-/** Steady-state amplitude of a unit sine at frequencyHz through one channel of the node. The
-    frequencies are whole multiples of 2 Hz, so the half second measured holds whole periods. */
-double processedAmplitude (FilterNodeState& filter, int channel, double frequencyHz)
+/** Steady-state gain of a sine at frequencyHz through each channel of the node, all channels
+    processed at once as the engine does, each with a level and phase of its own so that a channel
+    run with another's memory shows. The frequencies are whole multiples of 2 Hz, so the half
+    second measured holds whole periods. */
+double inputLevel (size_t channel) { return 1.0 / (double) (channel + 1); }
+
+std::vector<double> processedGains (FilterNodeState& filter, double frequencyHz)
 {
     constexpr size_t settle = 24000, measured = 48000;
-    std::vector<double> block (settle + measured);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = std::sin (2.0 * pi * frequencyHz * (double) i / nodeRateHz);
+    std::vector<std::vector<double>> blocks (numChannels, std::vector<double> (settle + measured));
+    std::vector<double*> channels;
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        auto& block = blocks[channel];
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = inputLevel (channel) * std::sin (2.0 * pi * frequencyHz * (double) i / nodeRateHz + (double) channel);
+        channels.push_back (block.data());
+    }
 
-    filter.process (channel, block.data(), block.size());
+    // In blocks of an engine's size, so that each channel's memory must carry over between calls.
+    constexpr size_t engineBlock = 512;
+    for (size_t offset = 0; offset < settle + measured; offset += engineBlock)
+    {
+        std::vector<double*> block;
+        for (auto* channel : channels)
+            block.push_back (channel + offset);
+        filter.process (block.data(), numChannels, std::min (engineBlock, settle + measured - offset));
+    }
 
-    double energy = 0.0;
-    for (size_t i = settle; i < block.size(); ++i)
-        energy += block[i] * block[i];
-    return std::sqrt (2.0 * energy / (double) measured);
+    std::vector<double> gains;
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        double energy = 0.0;
+        for (size_t i = settle; i < blocks[channel].size(); ++i)
+            energy += blocks[channel][i] * blocks[channel][i];
+        gains.push_back (std::sqrt (2.0 * energy / (double) measured) / inputLevel (channel));
+    }
+    return gains;
 }
 
 TEST (FilterNode, ProcessesEachTypeWithTheResponseItsResonanceGives)
@@ -154,8 +179,9 @@ TEST (FilterNode, ProcessesEachTypeWithTheResponseItsResonanceGives)
                 const auto frequencyHz = 2.0 * std::round (cutoffHz * ratio / 2.0);
                 const auto expected = expectedMagnitude (type, cutoffHz, q, frequencyHz);
 
-                for (const auto channel : { 1, 0 })
-                    EXPECT_NEAR (processedAmplitude (rig.filter, channel, frequencyHz), expected, 1.0e-3)
+                const auto gains = processedGains (rig.filter, frequencyHz);
+                for (size_t channel = 0; channel < numChannels; ++channel)
+                    EXPECT_NEAR (gains[channel], expected, 1.0e-3)
                         << typeNames[type] << ", resonance " << resonance << ", " << frequencyHz << " Hz, channel " << channel;
             }
         }

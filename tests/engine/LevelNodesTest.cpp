@@ -70,6 +70,39 @@ TEST (NoiseNode, LevelZeroIsBitExactAndLevelOneAddsUniformNoise)
     EXPECT_GT (maximum, 0.9);
 }
 
+TEST (NoiseNode, DrawsFromTheProcessWideSequenceUnlessGivenOneOfItsOwn)
+{
+    constexpr size_t length = 100;
+    constexpr uint64_t ownSeed = 0x5eed;
+    NodeTestFactory factories[3];
+    NoiseNodeState first (factories[0]), second (factories[1]), own (factories[2]);
+    for (auto& factory : factories)
+        factory.deliver ("NoiseLevel", 1.0f); // silence in, 2u - 1 out
+
+    SharedNoiseSource ownSource (ownSeed);
+    own.drawFrom (ownSource);
+
+    auto shared = SharedNoiseSource::processWide().reserve (0); // where the process-wide one stands
+    SharedNoiseSource::Run ownRun (ownSeed);
+
+    std::vector<double> firstBlock (length, 0.0), ownBlock (length, 0.0), secondBlock (length, 0.0);
+    first.process (firstBlock.data(), length);
+    own.process (ownBlock.data(), length);
+    second.process (secondBlock.data(), length);
+
+    // The two default nodes draw one run after the other from the shared sequence, undisturbed
+    // by the node that draws from its own.
+    for (const auto* block : { &firstBlock, &secondBlock })
+        for (size_t i = 0; i < length; ++i)
+            ASSERT_EQ ((*block)[i], 2.0 * shared.nextDouble() - 1.0) << (block == &firstBlock ? "first" : "second") << " node, sample " << i;
+
+    for (size_t i = 0; i < length; ++i)
+        ASSERT_EQ (ownBlock[i], 2.0 * ownRun.nextDouble() - 1.0) << "sample " << i;
+
+    EXPECT_EQ (SharedNoiseSource::processWide().reserve (0).nextInt(), shared.nextInt())
+        << "the node with its own sequence moved the process-wide one";
+}
+
 TEST (SharedNoiseSource, RunsFollowJuceRandomAndJumpAheadExactly)
 {
     constexpr juce::int64 seed = 0x123456789abLL;
@@ -95,22 +128,23 @@ TEST (SharedNoiseSource, ConcurrentReservationsNeverOverlap)
     constexpr uint64_t runLength = 64;
     std::vector<std::vector<uint64_t>> starts (numThreads);
 
-    const auto before = SharedNoiseSource::reserve (0);
+    SharedNoiseSource source (0x2468ace);
+    const auto before = source.reserve (0);
     std::vector<std::thread> threads;
     for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back ([&starts, t]
+        threads.emplace_back ([&starts, &source, t]
                               {
                                   for (int r = 0; r < runsPerThread; ++r)
                                   {
-                                      auto run = SharedNoiseSource::reserve (runLength);
+                                      auto run = source.reserve (runLength);
                                       starts[(size_t) t].push_back ((uint64_t) run.nextInt());
                                   }
                               });
     for (auto& thread : threads)
         thread.join();
 
-    // Walk the sequence from the first start: every run's first value appears exactly once at a
-    // multiple of runLength (other engines in this process may not draw meanwhile).
+    // Walk the sequence from the first start: the runs' first values are exactly the values at
+    // the multiples of runLength, each drawn once.
     auto walker = before;
     std::map<uint64_t, int> firstValues;
     for (int r = 0; r < numThreads * runsPerThread; ++r)
@@ -120,9 +154,11 @@ TEST (SharedNoiseSource, ConcurrentReservationsNeverOverlap)
         for (uint64_t i = 0; i < runLength; ++i)
             walker.nextInt();
     }
+    std::map<uint64_t, int> drawnFirstValues;
     for (const auto& threadStarts : starts)
         for (auto value : threadStarts)
-            EXPECT_EQ (firstValues[value], 1);
+            ++drawnFirstValues[value];
+    EXPECT_EQ (drawnFirstValues, firstValues);
 }
 
 //==============================================================================
@@ -133,14 +169,28 @@ struct FilterRig
         filter.prepare ({ rateHz, blockSize, 2 });
     }
 
-    /** The filter's settled response to a constant or an alternating (Nyquist) input. */
-    double settledGain (bool alternating, int channel = 0)
+    /** Runs both channels through the filter as the engine does, every channel at once. */
+    void processBoth (std::vector<double>& left, std::vector<double>& right)
     {
-        std::vector<double> block (4096);
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] = alternating && (i % 2 == 1) ? -1.0 : 1.0;
-        filter.process (channel, block.data(), block.size());
-        return std::abs (block.back());
+        ASSERT_EQ (left.size(), right.size());
+        double* const both[] = { left.data(), right.data() };
+        filter.process (both, 2, left.size());
+    }
+
+    /** The filter's settled response to a constant or an alternating (Nyquist) input, the same
+        on both channels. */
+    double settledGain (bool alternating)
+    {
+        std::vector<double> blocks[2];
+        for (auto& block : blocks)
+        {
+            block.resize (4096);
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = alternating && (i % 2 == 1) ? -1.0 : 1.0;
+        }
+        processBoth (blocks[0], blocks[1]);
+        EXPECT_EQ (blocks[0], blocks[1]) << "one channel filtered unlike the other";
+        return std::abs (blocks[0].back());
     }
 
     NodeTestFactory factory;
@@ -187,7 +237,8 @@ TEST (FilterNode, SeveralChangesInOneBlockRedesignOnceForEveryChannel)
     EXPECT_TRUE (rig.filter.isDirty());
 
     double sample = 0.5;
-    rig.filter.process (0, &sample, 1);
+    double* const firstChannelOnly[] = { &sample };
+    rig.filter.process (firstChannelOnly, 1, 1);
     EXPECT_FALSE (rig.filter.isDirty());
     // Channel 1 got the same high-pass design without being processed.
     EXPECT_EQ (rig.filter.getFilter (1).filter.getFilterType(), 1);
@@ -203,14 +254,16 @@ TEST (FilterNode, CutoffStaysBelowFortyFivePercentOfTheNodeRate)
     EXPECT_DOUBLE_EQ (rig.filter.getDesignCutoffHz(), 0.45 * lowNodeRateHz);
     EXPECT_NEAR (rig.settledGain (false), 1.0, 1.0e-3);
 
-    // Full-scale noise stays bounded.
+    // Full-scale noise stays bounded on either channel.
     juce::Random random (1);
-    std::vector<double> block (8192);
-    for (auto& v : block)
-        v = random.nextDouble() * 2.0 - 1.0;
-    rig.filter.process (0, block.data(), block.size());
-    for (auto v : block)
-        ASSERT_LT (std::abs (v), 10.0);
+    std::vector<double> blocks[2] = { std::vector<double> (8192), std::vector<double> (8192) };
+    for (auto& block : blocks)
+        for (auto& v : block)
+            v = random.nextDouble() * 2.0 - 1.0;
+    rig.processBoth (blocks[0], blocks[1]);
+    for (const auto& block : blocks)
+        for (auto v : block)
+            ASSERT_LT (std::abs (v), 10.0);
 }
 
 } // namespace

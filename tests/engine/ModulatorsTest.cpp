@@ -109,6 +109,30 @@ TEST (Modulators, LfoTypeChoicesSelectSineTriangleAndRandomAndIgnoreTheRest)
     }
 }
 
+TEST (Modulators, SeededRandomLfoRepeatsItsValues)
+{
+    // Seeded before the waveform is chosen, as a repeatable render does: choosing "Random" draws
+    // the first held value.
+    const auto heldValues = [] (uint32_t seed)
+    {
+        ModulatorRig rig;
+        rig.modulators->lfo.seedRandom (seed);
+        rig.deliver ("LfoFrequency", 20.0f); // a new value every 50 samples at 1 kHz
+        rig.callChoice ("LfoType", 2.0f);
+
+        std::vector<double> values;
+        for (int block = 0; block < 8; ++block)
+        {
+            rig.run (std::vector<double> (50, 0.0));
+            values.push_back (rig.modulators->lfo.getValue());
+        }
+        return values;
+    };
+
+    EXPECT_EQ (heldValues (7), heldValues (7));
+    EXPECT_NE (heldValues (7), heldValues (8));
+}
+
 TEST (Modulators, LfoSourceIsHalfWayWhileTheOscillatorOutputsZero)
 {
     ModulatorRig rig;

@@ -196,12 +196,14 @@ uint64_t hashPluginRun (juce::AudioProcessor& plugin, int numChannels)
 uint64_t hashPlugin (double sampleRate, Layout layout, int type)
 {
     const auto numChannels = layout == Layout::monoFloat ? 1 : 2;
-    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     // Noise and random LFO values start from known seeds, so every run draws the same values.
-    tollomar::SharedNoiseSource::restart (0x5eed);
+    tollomar::SharedNoiseSource noise (0x5eed);
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     auto& engines = *dynamic_cast<TollomarPluginProcessor&> (*plugin).audioProcessor;
-    engines.leftEngine.modulators->lfo.getOscillator().seedRandom (1);
-    engines.rightEngine.modulators->lfo.getOscillator().seedRandom (2);
+    engines.leftEngine.nodeGraph->noise.drawFrom (noise);
+    engines.rightEngine.nodeGraph->noise.drawFrom (noise);
+    engines.leftEngine.modulators->lfo.seedRandom (1);
+    engines.rightEngine.modulators->lfo.seedRandom (2);
     plugin->setPlayConfigDetails (numChannels, numChannels, sampleRate, preparedBlockSize);
     plugin->prepareToPlay (sampleRate, preparedBlockSize);
 
@@ -291,17 +293,8 @@ uint64_t hashFilterNode (int filterType)
         if (blockIndex == 6)
             channels[0][211] = std::numeric_limits<double>::infinity();
 
-        // Both ways in: every channel at once, as the engine calls it, and one channel at a time.
-        if (blockIndex % 2 == 0)
-        {
-            double* const both[] = { channels[0].data(), channels[1].data() };
-            node.process (both, 2, (size_t) blockSize);
-        }
-        else
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                node.process (channel, channels[channel].data(), (size_t) blockSize);
-        }
+        double* const both[] = { channels[0].data(), channels[1].data() };
+        node.process (both, 2, (size_t) blockSize);
 
         for (const auto& channel : channels)
             hash.add (channel.data(), blockSize);

@@ -1,3 +1,4 @@
+#include "FilterNodeReference.h"
 #include "NodeTestFactory.h"
 #include "core/DistortionType.h"
 #include "engine/NodeGraph.h"
@@ -12,13 +13,17 @@
 /*  Each distortion type's chain, traced against the table of nodes it must run.
 
     Node graphs get the same settings and the same preparation. The first runs its chain on every
-    channel as the engine does; for each channel the test walks a graph of its own through the
-    table below, node by node, on the copies the table names, and blends the copies the table
-    names as dry and as wet. The settings make every node change the signal and put clippers and
-    quantisers between the linear and time-varying nodes, with a mix far from one half, so a node
-    dropped, added, moved, run on the wrong copy or a dry/wet swap changes the output. (Where the
-    gain meets the filter both are linear: only the filter's single-precision rounding, which the
-    tolerance here still sees, tells their order apart.)
+    channel at once as the engine does; for each channel the test walks a graph of its own through
+    the table below, node by node, on the copies the table names, and blends the copies the table
+    names as dry and as wet. The walk filters one channel at a time with a plain reference of the
+    filter node, and replays the noise the chain drew, channel after channel, from a sequence the
+    chain's noise node was given.
+
+    The settings make every node change the signal and put clippers and quantisers between the
+    linear and time-varying nodes, with a mix far from one half, so a node dropped, added, moved,
+    run on the wrong copy or a dry/wet swap changes the output. (Where the gain meets the filter
+    both are linear: only the filter's single-precision rounding, which the tolerance here still
+    sees, tells their order apart.)
 */
 
 namespace
@@ -161,10 +166,10 @@ struct SetGraph
 class ChainWalker
 {
 public:
-    ChainWalker (NodeGraph& graphToUse, size_t channelToUse)
-        : graph (graphToUse), channel (channelToUse) {}
+    ChainWalker (NodeGraph& graphToUse, size_t channelToUse, FilterNodeReference& filterToUse)
+        : graph (graphToUse), channel (channelToUse), filter (filterToUse) {}
 
-    void walk (const std::vector<Step>& steps, std::vector<double>& x, SharedNoiseSource::Run noise)
+    void walk (const std::vector<Step>& steps, std::vector<double>& x, SharedNoiseSource::Run& noise)
     {
         const auto n = x.size();
         a.assign (n, 0.0);
@@ -206,10 +211,10 @@ private:
             case Node::ring: graph.ringModulator.process (c, s.data(), s.size()); break;
             case Node::delay: graph.delay.process (c, s.data(), s.size()); break;
             case Node::gain: graph.gain.process (c, s.data(), s.size()); break;
-            case Node::filter: graph.filter.process (c, s.data(), s.size()); break;
+            case Node::filter: filter.process (graph.filter, s.data(), s.size()); break;
             case Node::noise:
                 // White noise uniform in [-level, level), drawn from the values the chain's noise
-                // node drew from the shared sequence.
+                // node drew from its sequence.
                 for (auto& v : s)
                     v += graph.noise.getLevel() * (2.0 * noise.nextDouble() - 1.0);
                 break;
@@ -218,6 +223,7 @@ private:
 
     NodeGraph& graph;
     size_t channel;
+    FilterNodeReference& filter;
     std::vector<double> a, b;
 };
 
@@ -242,26 +248,36 @@ TEST_P (TypeChain, RunsItsNodesInOrderOnTheNamedCopiesAndBlendsTheNamedDryAndWet
     const auto& c = GetParam();
     SetGraph chain;
     chain.graph.distortionType = c.type;
+    SharedNoiseSource noise (0x7e57);
+    chain.graph.noise.drawFrom (noise);
 
     // One reference graph per channel: a channel must sound as if it were alone, whatever the
     // other channel runs through the same node states.
     SetGraph references[numChannels];
+    FilterNodeReference referenceFilters[numChannels] { FilterNodeReference (nodeRateHz), FilterNodeReference (nodeRateHz) };
 
     // Several blocks, the last one short, so that the nodes' memories carry over as they would.
     size_t start = 0;
     for (const size_t numSamples : { (size_t) maxNodeBlock, (size_t) maxNodeBlock, (size_t) 300 })
     {
+        std::vector<double> x[numChannels], expected[numChannels];
+        double* channels[numChannels];
         for (size_t channel = 0; channel < numChannels; ++channel)
         {
-            auto x = testSignal (channel, start, numSamples);
-            auto expected = x;
+            x[channel] = testSignal (channel, start, numSamples);
+            expected[channel] = x[channel];
+            channels[channel] = x[channel].data();
+        }
 
-            const auto noise = SharedNoiseSource::reserve (0);
-            chain.graph.processChannel (chain.graph.channels[channel], x.data(), x.size());
-            ChainWalker (references[channel].graph, channel).walk (c.steps, expected, noise);
+        auto drawn = noise.reserve (0);
+        chain.graph.processChannels (channels, numChannels, numSamples);
+
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            ChainWalker (references[channel].graph, channel, referenceFilters[channel]).walk (c.steps, expected[channel], drawn);
 
             for (size_t i = 0; i < numSamples; ++i)
-                ASSERT_NEAR (x[i], expected[i], 1.0e-9) << "channel " << channel << ", sample " << start + i;
+                ASSERT_NEAR (x[channel][i], expected[channel][i], 1.0e-9) << "channel " << channel << ", sample " << start + i;
         }
         start += numSamples;
 
