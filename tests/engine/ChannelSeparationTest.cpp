@@ -1,7 +1,7 @@
-// Every path that keeps the channels apart, fed different material on the left and the right:
-// each output channel must be what its own input gives when the other channel carries the same
-// material, bit for bit. A path that hands one channel's band, samples or state to the other
-// fails here even where both channels' results look plausible on their own.
+// Every path that keeps the channels apart, fed different material on each channel: each output
+// channel must be, bit for bit, what its own input gives when every channel carries that same
+// material. A path that hands one channel's band, samples or state to another fails here even
+// where each channel's result looks plausible on its own.
 
 #include "NodeTestFactory.h"
 #include "core/DistortionType.h"
@@ -18,9 +18,11 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -45,7 +47,7 @@ int totalLength()
     return total;
 }
 
-/** Tones in each of the three bands plus noise, different per seed. */
+/** Tones in each of the three bands plus noise, different for each of the seeds 0, 1 and 2. */
 std::vector<double> makeMaterial (int seed)
 {
     struct Tone
@@ -53,8 +55,10 @@ std::vector<double> makeMaterial (int seed)
         double hz, level;
     };
 
-    const std::vector<Tone> tones = seed == 0 ? std::vector<Tone> { { 150.0, 0.3 }, { 900.0, 0.35 }, { 6000.0, 0.2 } }
-                                              : std::vector<Tone> { { 90.0, 0.25 }, { 1700.0, 0.3 }, { 4500.0, 0.25 }, { 11000.0, 0.1 } };
+    const std::vector<Tone> toneSets[] = { { { 150.0, 0.3 }, { 900.0, 0.35 }, { 6000.0, 0.2 } },
+                                           { { 90.0, 0.25 }, { 1700.0, 0.3 }, { 4500.0, 0.25 }, { 11000.0, 0.1 } },
+                                           { { 240.0, 0.3 }, { 1250.0, 0.25 }, { 8000.0, 0.2 } } };
+    const auto& tones = toneSets[seed % 3];
     juce::Random random (1000 + seed);
     std::vector<double> samples ((size_t) totalLength());
 
@@ -79,7 +83,8 @@ std::vector<double> negated (std::vector<double> samples)
 /** Runs input through a freshly prepared path, block by block, and returns its output per channel. */
 using Path = std::function<Channels (const Channels&)>;
 
-/** Calls process (buffer, start, length) on a buffer holding the input for each block in turn. */
+/** Calls process (buffer, blockIndex, start, length) for each block in turn, on a buffer that
+    holds the whole input and ends up holding the output. */
 template <typename Process>
 Channels inBlocks (const Channels& input, Process&& process)
 {
@@ -212,10 +217,14 @@ Path oversamplerPath (bool downAgain)
     };
 }
 
-/** Noise and random LFO values from known seeds: every run of an engine draws the same ones. */
-void seedRandomSources (tollomar::DistortionEngine& engine, uint32_t lfoSeed)
+/** Noise and random LFO values from known seeds: every run of the engines draws the same ones. */
+void seedRandomSources (std::initializer_list<tollomar::DistortionEngine*> engines)
 {
-    engine.modulators->lfo.getOscillator().seedRandom (lfoSeed);
+    tollomar::SharedNoiseSource::restart (0x5eed);
+    uint32_t lfoSeed = 1;
+
+    for (auto* engine : engines)
+        engine->modulators->lfo.getOscillator().seedRandom (lfoSeed++);
 }
 
 Path enginePath (int type)
@@ -223,8 +232,7 @@ Path enginePath (int type)
     return [=] (const Channels& input)
     {
         auto engine = std::make_unique<tollomar::DistortionEngine>();
-        tollomar::SharedNoiseSource::restart (0x5eed);
-        seedRandomSources (*engine, 1);
+        seedRandomSources ({ engine.get() });
         engine->configLoader->applyPreset (type);
         engine->nodeGraph->distortionType = type;
         engine->prepare ({ sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) input.size() });
@@ -254,11 +262,10 @@ Path pluginPath (std::vector<PluginSetting> settings, bool singlePrecision)
     {
         std::unique_ptr<juce::AudioProcessor> plugin { createPluginFilter() };
         auto& dsp = *dynamic_cast<TollomarPluginProcessor&> (*plugin).audioProcessor;
-        tollomar::SharedNoiseSource::restart (0x5eed);
-        seedRandomSources (dsp.leftEngine, 1);
-        seedRandomSources (dsp.rightEngine, 2);
+        seedRandomSources ({ &dsp.leftEngine, &dsp.rightEngine });
         plugin->setPlayConfigDetails ((int) input.size(), (int) input.size(), sampleRate, maximumBlockSize);
         plugin->prepareToPlay (sampleRate, maximumBlockSize);
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), (int) input.size());
 
         for (const auto& setting : settings)
             for (auto* parameter : plugin->getParameters())
@@ -292,12 +299,12 @@ Path pluginPath (std::vector<PluginSetting> settings, bool singlePrecision)
 }
 
 //==============================================================================
-/** What may legitimately reach the right channel from the left. */
-enum class SharedFromLeft
+/** What may rightly reach the other channels from channel 0. */
+enum class SharedFromChannelZero
 {
     nothing,
-    // The envelope follower listens to channel 0 and modulates every channel: the right channel
-    // may depend on the left's level (its square), never on its samples.
+    // An engine's envelope follower listens to channel 0 and modulates every channel: the other
+    // channels may depend on channel 0's level (its square), never on its samples.
     levelOnly
 };
 
@@ -305,10 +312,10 @@ struct PathCase
 {
     std::string name;
     Path run;
-    SharedFromLeft sharedFromLeft;
+    SharedFromChannelZero sharedFromChannelZero;
     // Can be prepared for one channel and then give channel 0 what it gives in stereo. Not where
     // a noise node runs: each channel draws its own stretch of the one noise sequence, so a
-    // second channel moves the left's noise.
+    // second channel moves channel 0's noise.
     bool runsMono;
 };
 
@@ -341,19 +348,19 @@ std::vector<PathCase> pathCases()
     for (const auto& band : bands)
         for (const auto& steepness : steepnesses)
             cases.push_back ({ std::string ("BandSplitter") + band.name + "Steepness" + std::to_string (steepness[0]) + std::to_string (steepness[1]),
-                               bandSplitterPath (band.band, steepness[0], steepness[1]), SharedFromLeft::nothing, true });
+                               bandSplitterPath (band.band, steepness[0], steepness[1]), SharedFromChannelZero::nothing, true });
 
     const char* const filterTypes[] = { "LowPass", "HighPass", "BandPass", "BandStop" };
     for (int type = 0; type < 4; ++type)
-        cases.push_back ({ std::string ("FilterNode") + filterTypes[type], filterNodePath (type), SharedFromLeft::nothing, true });
+        cases.push_back ({ std::string ("FilterNode") + filterTypes[type], filterNodePath (type), SharedFromChannelZero::nothing, true });
 
-    cases.push_back ({ "OutputLimiter", outputLimiterPath, SharedFromLeft::nothing, true });
-    cases.push_back ({ "OversamplerUp", oversamplerPath (false), SharedFromLeft::nothing, true });
-    cases.push_back ({ "OversamplerUpAndDown", oversamplerPath (true), SharedFromLeft::nothing, true });
+    cases.push_back ({ "OutputLimiter", outputLimiterPath, SharedFromChannelZero::nothing, true });
+    cases.push_back ({ "OversamplerUp", oversamplerPath (false), SharedFromChannelZero::nothing, true });
+    cases.push_back ({ "OversamplerUpAndDown", oversamplerPath (true), SharedFromChannelZero::nothing, true });
 
     for (int type = 0; type < tollomar::numDistortionTypes; ++type)
         cases.push_back ({ std::string ("Engine") + tollomar::distortionTypeEnumeratorNames[type], enginePath (type),
-                           SharedFromLeft::levelOnly, ! drawsNoise ((DistortionType) type) });
+                           SharedFromChannelZero::levelOnly, ! drawsNoise ((DistortionType) type) });
 
     const auto bothEngines = [] (DistortionType leftType, DistortionType rightType)
     {
@@ -384,7 +391,7 @@ std::vector<PathCase> pathCases()
     };
 
     for (const auto& plugin : plugins)
-        cases.push_back ({ plugin.name, pluginPath (plugin.settings, plugin.singlePrecision), SharedFromLeft::levelOnly, plugin.runsMono });
+        cases.push_back ({ plugin.name, pluginPath (plugin.settings, plugin.singlePrecision), SharedFromChannelZero::levelOnly, plugin.runsMono });
 
     return cases;
 }
@@ -410,43 +417,63 @@ long firstDifference (const std::vector<double>& actual, const std::vector<doubl
     return -1;
 }
 
-class ChannelSeparation : public testing::TestWithParam<PathCase>
+/** A path and how many channels it is prepared for: two, or three where the third channel runs
+    on its own after the pair. */
+class ChannelSeparation : public testing::TestWithParam<std::tuple<PathCase, int>>
 {
-protected:
-    const std::vector<double> a = makeMaterial (0);
-    const std::vector<double> b = makeMaterial (1);
 };
 
 TEST_P (ChannelSeparation, EachChannelIsWhatItsOwnInputGives)
 {
-    const auto& path = GetParam();
-    const auto apart = path.run ({ a, b });
-    ASSERT_EQ (apart.size(), 2u);
+    const auto& [path, numChannels] = GetParam();
+    Channels materials;
+    for (int channel = 0; channel < numChannels; ++channel)
+        materials.push_back (makeMaterial (channel));
 
-    // Not vacuous: the two channels come out audible and different.
-    const auto level = std::max (peak (apart[0]), peak (apart[1]));
+    const auto apart = path.run (materials);
+    ASSERT_EQ (apart.size(), materials.size());
+
+    // Not vacuous: the channels come out audible and different from each other.
+    auto level = 0.0;
+    for (const auto& output : apart)
+        level = std::max (level, peak (output));
     ASSERT_GT (level, 1.0e-3);
-    auto difference = apart[0];
-    for (size_t i = 0; i < difference.size(); ++i)
-        difference[i] -= apart[1][i];
-    ASSERT_GT (peak (difference), 0.05 * level);
 
-    // Left: nothing of the right channel may reach it.
-    const auto leftAlike = path.run ({ a, a });
-    EXPECT_EQ (firstDifference (apart[0], leftAlike[0]), -1) << "left differs from the left of a run with the left's material on both";
+    for (size_t first = 0; first < apart.size(); ++first)
+        for (size_t second = first + 1; second < apart.size(); ++second)
+        {
+            auto difference = apart[first];
+            for (size_t i = 0; i < difference.size(); ++i)
+                difference[i] -= apart[second][i];
+            ASSERT_GT (peak (difference), 0.05 * level) << "channels " << first << " and " << second << " come out alike";
+        }
+
+    // Each channel against a run where every channel carries its material: nothing of another
+    // channel may reach it. Channel 0 may hand on its level only, so where it does, channel 0
+    // carries its own material inverted in the runs for the others.
+    for (size_t channel = 0; channel < apart.size(); ++channel)
+    {
+        Channels alike (materials.size(), materials[channel]);
+        const auto invertChannelZero = channel > 0 && path.sharedFromChannelZero == SharedFromChannelZero::levelOnly;
+        if (invertChannelZero)
+            alike[0] = negated (materials[0]);
+
+        const auto reference = path.run (alike);
+        EXPECT_EQ (firstDifference (apart[channel], reference[channel]), -1)
+            << "channel " << channel << " differs from a run with its material on every channel"
+            << (invertChannelZero ? " but channel 0, which carries its own inverted" : "");
+    }
 
     if (path.runsMono)
     {
-        const auto mono = path.run ({ a });
-        EXPECT_EQ (firstDifference (apart[0], mono[0]), -1) << "left differs from a mono run of the left's material";
+        const auto mono = path.run ({ materials[0] });
+        EXPECT_EQ (firstDifference (apart[0], mono[0]), -1) << "channel 0 differs from a mono run of its material";
     }
-
-    // Right: at most the left's level may reach it, so a left of opposite polarity must not matter.
-    const auto rightReference = path.run ({ path.sharedFromLeft == SharedFromLeft::nothing ? b : negated (a), b });
-    EXPECT_EQ (firstDifference (apart[1], rightReference[1]), -1) << "right differs from the right of a run with "
-                                                                  << (path.sharedFromLeft == SharedFromLeft::nothing ? "the right's material on both" : "the left's material inverted");
 }
 
-INSTANTIATE_TEST_SUITE_P (Paths, ChannelSeparation, testing::ValuesIn (pathCases()),
-                          [] (const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P (Paths, ChannelSeparation, testing::Combine (testing::ValuesIn (pathCases()), testing::Values (2, 3)),
+                          [] (const auto& info)
+                          {
+                              return std::get<0> (info.param).name + (std::get<1> (info.param) == 2 ? "_Stereo" : "_ThreeChannels");
+                          });
 } // namespace
