@@ -217,14 +217,17 @@ Path oversamplerPath (bool downAgain)
     };
 }
 
-/** Noise and random LFO values from known seeds: every run of the engines draws the same ones. */
-void seedRandomSources (std::initializer_list<tollomar::DistortionEngine*> engines)
+/** Noise from a sequence of the run's own and random LFO values from known seeds: every run of
+    the engines draws the same ones. */
+void seedRandomSources (tollomar::SharedNoiseSource& noise, std::initializer_list<tollomar::DistortionEngine*> engines)
 {
-    tollomar::SharedNoiseSource::restart (0x5eed);
     uint32_t lfoSeed = 1;
 
     for (auto* engine : engines)
-        engine->modulators->lfo.getOscillator().seedRandom (lfoSeed++);
+    {
+        engine->nodeGraph->noise.drawFrom (noise);
+        engine->modulators->lfo.seedRandom (lfoSeed++);
+    }
 }
 
 Path enginePath (int type)
@@ -232,7 +235,8 @@ Path enginePath (int type)
     return [=] (const Channels& input)
     {
         auto engine = std::make_unique<tollomar::DistortionEngine>();
-        seedRandomSources ({ engine.get() });
+        tollomar::SharedNoiseSource noise (0x5eed);
+        seedRandomSources (noise, { engine.get() });
         engine->configLoader->applyPreset (type);
         engine->nodeGraph->distortionType = type;
         engine->prepare ({ sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) input.size() });
@@ -262,7 +266,8 @@ Path pluginPath (std::vector<PluginSetting> settings, bool singlePrecision)
     {
         std::unique_ptr<juce::AudioProcessor> plugin { createPluginFilter() };
         auto& dsp = *dynamic_cast<TollomarPluginProcessor&> (*plugin).audioProcessor;
-        seedRandomSources ({ &dsp.leftEngine, &dsp.rightEngine });
+        tollomar::SharedNoiseSource noise (0x5eed);
+        seedRandomSources (noise, { &dsp.leftEngine, &dsp.rightEngine });
         plugin->setPlayConfigDetails ((int) input.size(), (int) input.size(), sampleRate, maximumBlockSize);
         plugin->prepareToPlay (sampleRate, maximumBlockSize);
         EXPECT_EQ (plugin->getTotalNumInputChannels(), (int) input.size());
