@@ -10,9 +10,9 @@ namespace
 {
 constexpr size_t channelsAtOnce = 2;
 
-/** The cut pairs of one cut that run side by side, each over its own block: lane i takes
-    pairs[i]'s first filter, then its second, over blocks[i]. For each channel of a pair of
-    channels, one lane runs the cut's high-pass and one its low-pass. */
+/** The filter pairs of one cut that run side by side, a lane each: every lane's block goes
+    through its pair's first filter, then through its second. Each channel brings two lanes, the
+    cut's high-pass over one band and its low-pass over another. */
 class CutLanes
 {
 public:
