@@ -7,6 +7,7 @@
 
 #include "core/DistortionType.h"
 #include "core/TollomarPluginProcessor.h"
+#include "support/ParameterStorm.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -184,8 +185,7 @@ std::string playTrapping (juce::AudioProcessor& plugin, const TrapCase& trapCase
 
     return runTrapping ([&]
                         {
-                            plugin.setRateAndBufferSizeDetails (48000.0, preparedBlockSize);
-                            plugin.prepareToPlay (48000.0, preparedBlockSize);
+                            tollomar::testing::prepareWithChannels (plugin, numChannels, 48000.0, preparedBlockSize);
 
                             parameter (plugin, "Left_Enable").setValue (1.0f);
                             parameter (plugin, "Right_Enable").setValue (1.0f);
@@ -233,14 +233,8 @@ TEST_P (FloatingPointTraps, PluginRunsWithoutATrap)
     const auto& trapCase = GetParam();
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
 
-    const auto layoutSet = trapCase.numChannels == 1   ? juce::AudioChannelSet::mono()
-                           : trapCase.numChannels == 2 ? juce::AudioChannelSet::stereo()
-                                                       : juce::AudioChannelSet::discreteChannels (trapCase.numChannels);
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (layoutSet);
-    layout.outputBuses.add (layoutSet);
-
-    if (! plugin->setBusesLayout (layout))
+    // Asked for here too, to see whether the plug-in takes the layout at all.
+    if (tollomar::testing::prepareWithChannels (*plugin, trapCase.numChannels, 48000.0, preparedBlockSize) != trapCase.numChannels)
         GTEST_SKIP() << "the plug-in does not take " << trapCase.numChannels << " channels";
 
     const auto trap = trapCase.doublePrecision ? playTrapping<double> (*plugin, trapCase)
