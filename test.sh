@@ -31,7 +31,7 @@ scripts/run-validators.sh "$build_dir"
 # and the sanitizer still owns every allocation and checks the memory calls JUCE makes.
 sanitized_folders=(core engine widgets editor clap_wrapper)
 cmake -S "$root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF
+    "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF -DTOLLOMAR_SIDE_BY_SIDE=OFF
 cmake --build "$asan_dir" --target $(printf 'tollomar_%s_tests ' "${sanitized_folders[@]}")
 (cd "$asan_dir" \
     && ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1}" \

@@ -9,7 +9,38 @@ namespace tollomar
 namespace
 {
 constexpr size_t channelsAtOnce = 2;
-constexpr size_t maxFilters = 2 * channelsAtOnce;
+
+/** The filter pairs of one cut that run side by side, a lane each: every lane's block goes
+    through its pair's first filter, then through its second. Each channel brings two lanes, the
+    cut's high-pass over one band and its low-pass over another. */
+class CutLanes
+{
+public:
+    /** Adds a lane: the pair's filters over the block. */
+    void add (CutFilterPair& pair, double* block) noexcept
+    {
+        jassert (numLanes < maxLanes);
+        firstFilters[numLanes] = &pair.first;
+        secondFilters[numLanes] = &pair.second;
+        blocks[numLanes] = block;
+        ++numLanes;
+    }
+
+    /** Every lane's block through its first filter, then through its second. */
+    void process (int numSamples) noexcept
+    {
+        CutFilter::process (firstFilters, blocks, numLanes, numSamples);
+        CutFilter::process (secondFilters, blocks, numLanes, numSamples);
+    }
+
+private:
+    static constexpr int maxLanes = 2 * (int) channelsAtOnce;
+
+    CutFilter* firstFilters[maxLanes] {};
+    CutFilter* secondFilters[maxLanes] {};
+    double* blocks[maxLanes] {};
+    int numLanes = 0;
+};
 } // namespace
 
 BandSplitterProcessor::~BandSplitterProcessor() = default;
@@ -117,59 +148,44 @@ void BandSplitterProcessor::process (juce::AudioBuffer<double>& block) noexcept
     for (size_t first = 0; first < numChannels; first += channelsAtOnce)
     {
         const auto count = std::min (channelsAtOnce, numChannels - first);
-        CutFilter* lowCutFirst[maxFilters] {};
-        CutFilter* lowCutSecond[maxFilters] {};
-        CutFilter* highCutFirst[maxFilters] {};
-        CutFilter* highCutSecond[maxFilters] {};
-        double* lowCutBlocks[maxFilters] {};
-        double* highCutBlocks[maxFilters] {};
-        double* lowBlocks[channelsAtOnce] {};
+        CutLanes lowCut, highCut;
         ChannelFilters* filters[channelsAtOnce] {};
+        double* lowBlocks[channelsAtOnce] {};
 
         for (size_t k = 0; k < count; ++k)
         {
             const auto c = (int) (first + k);
             auto& channel = *channelFilters[first + k];
-            auto* input = block.getWritePointer (c);
+            const auto* input = block.getReadPointer (c);
             auto* low = lowBand.getWritePointer (c);
             auto* middle = middleBand.getWritePointer (c);
+            auto* high = highBand.getWritePointer (c);
 
             std::copy (input, input + numSamples, middle);
             std::copy (input, input + numSamples, low);
 
-            lowCutFirst[2 * k] = &channel.lowCutHighPass.first;
-            lowCutFirst[2 * k + 1] = &channel.lowCutLowPass.first;
-            lowCutSecond[2 * k] = &channel.lowCutHighPass.second;
-            lowCutSecond[2 * k + 1] = &channel.lowCutLowPass.second;
-            lowCutBlocks[2 * k] = middle;
-            lowCutBlocks[2 * k + 1] = low;
+            lowCut.add (channel.lowCutHighPass, middle);
+            lowCut.add (channel.lowCutLowPass, low);
+            highCut.add (channel.highCutHighPass, high);
+            highCut.add (channel.highCutLowPass, middle);
 
-            highCutFirst[2 * k] = &channel.highCutHighPass.first;
-            highCutFirst[2 * k + 1] = &channel.highCutLowPass.first;
-            highCutSecond[2 * k] = &channel.highCutHighPass.second;
-            highCutSecond[2 * k + 1] = &channel.highCutLowPass.second;
-            highCutBlocks[2 * k] = highBand.getWritePointer (c);
-            highCutBlocks[2 * k + 1] = middle;
-
-            lowBlocks[k] = low;
             filters[k] = &channel;
+            lowBlocks[k] = low;
         }
 
-        const auto numFilters = (int) (2 * count);
-        CutFilter::process (lowCutFirst, lowCutBlocks, numFilters, numSamples);
-        CutFilter::process (lowCutSecond, lowCutBlocks, numFilters, numSamples);
-
+        lowCut.process (numSamples);
         ChannelFilters::processAllPass (filters, lowBlocks, (int) count, numSamples);
 
+        // The middle band, high-passed at the low cut, is what the high cut splits.
         for (size_t k = 0; k < count; ++k)
         {
-            const auto* middle = lowCutBlocks[2 * k];
-            std::copy (middle, middle + numSamples, block.getWritePointer ((int) (first + k)));
-            std::copy (middle, middle + numSamples, highCutBlocks[2 * k]);
+            const auto c = (int) (first + k);
+            const auto* middle = middleBand.getReadPointer (c);
+            std::copy (middle, middle + numSamples, block.getWritePointer (c));
+            std::copy (middle, middle + numSamples, highBand.getWritePointer (c));
         }
 
-        CutFilter::process (highCutFirst, highCutBlocks, numFilters, numSamples);
-        CutFilter::process (highCutSecond, highCutBlocks, numFilters, numSamples);
+        highCut.process (numSamples);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CutFilterPair.h"
+#include "engine/exl/dsp/StateVariableLanes.h"
 
 #include <vector>
 
@@ -37,13 +38,11 @@ public:
     CutFilterPair lowCutLowPass { CutFilterPair::lowPassMode };
     CutFilterPair lowCutHighPass { CutFilterPair::highPassMode };
     double allPassSampleRate = 0.0;
-    std::vector<exl::dsp::CascadedIIRFilter::Stage> allPassStages;
+    exl::dsp::StateVariableLanes::Sections allPassStages;
     CutFilterPair highCutLowPass { CutFilterPair::lowPassMode };
     CutFilterPair highCutHighPass { CutFilterPair::highPassMode };
 
 private:
-    static constexpr size_t maxAllPassStages = 8;
-
-    bool hasSteadyAllPass() const noexcept;
+    static constexpr size_t maxAllPassStages = exl::dsp::StateVariableLanes::maxSections;
 };
 } // namespace tollomar

@@ -1,6 +1,10 @@
 #include "engine/TwoTimesOversampler.h"
 
-#include <emmintrin.h>
+#include "engine/exl/dsp/SideBySide.h"
+
+#if EXL_DSP_SSE2_LANES
+ #include <emmintrin.h>
+#endif
 
 namespace tollomar
 {
@@ -40,6 +44,7 @@ inline void runAllpassStages (double* value, double* const* state, const double*
         }
 }
 
+#if EXL_DSP_SSE2_LANES
 /** Stages [firstStage, endStage) of one path for a pair of channels in one register: the
     lanes compute exactly what runAllpassStages computes per lane. */
 template <size_t firstStage, size_t endStage>
@@ -55,6 +60,7 @@ inline __m128d runAllpassStagePairs (__m128d value, __m128d* state, const __m128
 
     return value;
 }
+#endif
 
 // The stage counts of the maximum-quality designs: direct and delayed all-pass stages.
 constexpr size_t upDirectStages = 4, upDelayedStages = 3;
@@ -145,6 +151,7 @@ void TwoTimesOversampler::downsample (const double* const* input, double* const*
     }
 }
 
+#if EXL_DSP_SSE2_LANES
 template <size_t numDirect, size_t numDelayed>
 void TwoTimesOversampler::upsamplePair (const double* const* input, double* const* output, double* const* state, size_t numSamples) const noexcept
 {
@@ -211,6 +218,7 @@ void TwoTimesOversampler::downsamplePair (const double* const* input, double* co
     _mm_storel_pd (delays, delay);
     _mm_storeh_pd (delays + 1, delay);
 }
+#endif
 
 void TwoTimesOversampler::snapStatesToZero (juce::AudioBuffer<double>& states) noexcept
 {
@@ -238,10 +246,14 @@ juce::dsp::AudioBlock<double> TwoTimesOversampler::processSamplesUp (const juce:
         double* out[] = { oversampled.getWritePointer ((int) channel), oversampled.getWritePointer ((int) channel + 1) };
         double* state[] = { statesUp.getWritePointer ((int) channel), statesUp.getWritePointer ((int) channel + 1) };
 
+#if EXL_DSP_SSE2_LANES
         if (coefficientsUp.size() == upDirectStages + upDelayedStages)
+        {
             upsamplePair<upDirectStages, upDelayedStages> (in, out, state, numSamples);
-        else
-            upsample<2> (in, out, state, numSamples);
+            continue;
+        }
+#endif
+        upsample<2> (in, out, state, numSamples);
     }
 
     for (; channel < numChannels; ++channel)
@@ -271,10 +283,14 @@ void TwoTimesOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
         double* out[] = { output.getChannelPointer (channel), output.getChannelPointer (channel + 1) };
         double* state[] = { statesDown.getWritePointer ((int) channel), statesDown.getWritePointer ((int) channel + 1) };
 
+#if EXL_DSP_SSE2_LANES
         if (coefficientsDown.size() == downDirectStages + downDelayedStages)
+        {
             downsamplePair<downDirectStages, downDelayedStages> (in, out, state, delaysDown.data() + channel, numSamples);
-        else
-            downsample<2> (in, out, state, delaysDown.data() + channel, numSamples);
+            continue;
+        }
+#endif
+        downsample<2> (in, out, state, delaysDown.data() + channel, numSamples);
     }
 
     for (; channel < numChannels; ++channel)

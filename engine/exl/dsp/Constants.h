@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace exl::dsp
 {
 /** 2 pi, for phase increments in rad per sample. */
@@ -16,4 +18,8 @@ inline constexpr double invPi = 0.3183098861837907;
 
 /** 1 / pi in single precision. */
 inline constexpr float invPiF = 0.31830987f;
+
+/** The largest finite single-precision value, widened: a filter result of greater magnitude (or
+    NaN) has no finite single-precision value. */
+inline constexpr double largestFloat = (double) std::numeric_limits<float>::max();
 } // namespace exl::dsp

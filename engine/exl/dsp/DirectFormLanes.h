@@ -16,7 +16,8 @@ namespace exl::dsp
     so one cascade alone leaves the processor idle most of the time. process() runs up to
     maxLanes independent cascades at once, two to an SSE2 register, with the histories in
     registers: every lane performs exactly the operations of processSample(), in the same order,
-    so the results are identical to running the cascades one after the other.
+    so the results are identical to running the cascades one after the other, which is what it
+    does where the side-by-side code is not built (see SideBySide.h).
 */
 class DirectFormLanes
 {
