@@ -152,4 +152,14 @@ inline juce::Colour pixelOf (juce::Component& component, int x, int y)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f).getPixelAt (x, y);
 }
+
+/** How many pixels of two images of one size differ. */
+inline int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
 } // namespace editor_test

@@ -49,14 +49,6 @@ struct GlowOnTheLoop : ::testing::Test
     std::unique_ptr<VisualizerGlow> glow;
 };
 
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST_F (GlowOnTheLoop, RunsOnlyWhileARebuildIsDue)
@@ -136,5 +128,5 @@ TEST_F (GlowOnTheLoop, FollowsACutWhileItIsDraggedAtMostOncePerTick)
     VisualizerGlow resting (restingData);
     resting.setBounds (glow->getBounds());
     ASSERT_TRUE (runUntil ([&] { return resting.getNumberOfRebuilds() == 1; }, 2000));
-    EXPECT_EQ (countDifferentPixels (snapshot(), resting.createComponentSnapshot (resting.getLocalBounds(), true, 1.0f)), 0);
+    EXPECT_EQ (editor_test::countDifferentPixels (snapshot(), resting.createComponentSnapshot (resting.getLocalBounds(), true, 1.0f)), 0);
 }

@@ -4,6 +4,7 @@
 // ask for a repaint of every pixel it changes: its 16 ms tick repaints only the analyser area.
 #include "editor/Visualizer.h"
 
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/PanelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,15 +111,6 @@ struct VisualizerRepaint : ::testing::TestWithParam<Change> {};
 
 void PrintTo (const Change& change, std::ostream* os) { *os << change.name; }
 
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
-
 /** The pixels of two snapshots that differ, a pixel that only one of them has (the size
     changed) counting as changed. */
 std::vector<juce::Point<int>> changedPixels (const juce::Image& before, const juce::Image& after)
@@ -223,7 +215,7 @@ TEST_P (VisualizerRepaint, PaintsAfterAChangeAsIfItHadNeverPaintedAndAsksToRepai
             const auto expected = fresh.snapshot (scale);
             const auto actual = lived.snapshot (scale);
             ASSERT_EQ (actual.getBounds(), expected.getBounds());
-            EXPECT_EQ (countDifferentPixels (actual, expected), 0);
+            EXPECT_EQ (editor_test::countDifferentPixels (actual, expected), 0);
 
             if (canSeeRepaints)
             {

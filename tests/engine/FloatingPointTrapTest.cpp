@@ -8,6 +8,7 @@
 #include "core/DistortionType.h"
 #include "core/TollomarPluginProcessor.h"
 #include "support/ParameterStorm.h"
+#include "support/PluginParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,20 +83,8 @@ std::string runTrapping (Body&& body)
     return trap;
 }
 
-juce::AudioProcessorParameter& parameter (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* candidate : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (candidate); withId != nullptr && withId->getParameterID() == id)
-            return *candidate;
-
-    throw std::runtime_error ("no parameter " + id.toStdString());
-}
-
-void setChoice (juce::AudioProcessor& processor, const juce::String& id, int index)
-{
-    auto& choice = parameter (processor, id);
-    choice.setValue ((float) index / (float) (choice.getNumSteps() - 1));
-}
+using tollomar::testing::parameter;
+using tollomar::testing::setChoice;
 
 /** Finite input that visits what divides and takes logarithms: digital silence, tiny values,
     a busy signal at about +12 dBFS, a full-scale square and a constant offset. */
@@ -197,16 +185,7 @@ std::string playTrapping (juce::AudioProcessor& plugin, const TrapCase& trapCase
 
                             for (const auto& step : trapSteps)
                             {
-                                setChoice (plugin, "SteepnessA", step.steepnessA);
-                                setChoice (plugin, "SteepnessB", step.steepnessB);
-                                parameter (plugin, "StaticA").setValue (step.staticA);
-                                parameter (plugin, "StaticB").setValue (step.staticB);
-
-                                for (const auto* id : { "Left_X", "Right_Y" })
-                                    parameter (plugin, id).setValue (step.x);
-
-                                for (const auto* id : { "Left_Y", "Right_X" })
-                                    parameter (plugin, id).setValue (step.y);
+                                tollomar::testing::setCutsAndXY (plugin, step.steepnessA, step.steepnessB, step.staticA, step.staticB, step.x, step.y);
 
                                 // The lowest and highest notes push the tracked band to the ends of the range.
                                 juce::MidiBuffer midi;

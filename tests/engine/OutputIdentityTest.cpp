@@ -15,6 +15,7 @@
 #include "engine/SharedNoiseSource.h"
 #include "NodeTestFactory.h"
 #include "reference/OutputHashes.h"
+#include "support/PluginParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -87,20 +88,8 @@ private:
     int64_t position = 0;
 };
 
-juce::AudioProcessorParameter& parameter (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* candidate : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (candidate); withId != nullptr && withId->getParameterID() == id)
-            return *candidate;
-
-    throw std::runtime_error ("no parameter " + id.toStdString());
-}
-
-void setChoice (juce::AudioProcessor& processor, const juce::String& id, int index)
-{
-    auto& choice = parameter (processor, id);
-    choice.setValue ((float) index / (float) (choice.getNumSteps() - 1));
-}
+using tollomar::testing::parameter;
+using tollomar::testing::setChoice;
 
 constexpr int preparedBlockSize = 512;
 
@@ -159,16 +148,7 @@ uint64_t hashPluginRun (juce::AudioProcessor& plugin, int numChannels)
 
     for (const auto& step : pluginSteps)
     {
-        setChoice (plugin, "SteepnessA", step.steepnessA);
-        setChoice (plugin, "SteepnessB", step.steepnessB);
-        parameter (plugin, "StaticA").setValue (step.staticA);
-        parameter (plugin, "StaticB").setValue (step.staticB);
-
-        for (const auto* id : { "Left_X", "Right_Y" })
-            parameter (plugin, id).setValue (step.x);
-
-        for (const auto* id : { "Left_Y", "Right_X" })
-            parameter (plugin, id).setValue (step.y);
+        tollomar::testing::setCutsAndXY (plugin, step.steepnessA, step.steepnessB, step.staticA, step.staticB, step.x, step.y);
 
         juce::MidiBuffer midi;
 
