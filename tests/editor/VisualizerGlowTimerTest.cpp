@@ -29,6 +29,20 @@ const GlowChange changes[] = {
     { "size", [] (editor_test::FakeComponentData&, VisualizerGlow& g) { g.setSize (500, 10); } },
 };
 
+/** A glow that notes when its latest tick began. */
+struct ObservedGlow : VisualizerGlow
+{
+    using VisualizerGlow::VisualizerGlow;
+
+    void timerCallback() override
+    {
+        lastTickMs = juce::Time::getMillisecondCounterHiRes();
+        VisualizerGlow::timerCallback();
+    }
+
+    double lastTickMs = 0.0;
+};
+
 // A glow at its place under the visualizer over a band of 0.25 .. 0.5.
 struct GlowOnTheLoop : ::testing::Test
 {
@@ -36,7 +50,7 @@ struct GlowOnTheLoop : ::testing::Test
     {
         data.guiState.setProperty ("SplitterLowCut", 0.25, nullptr);
         data.guiState.setProperty ("SplitterHighCut", 0.5, nullptr);
-        glow = std::make_unique<VisualizerGlow> (data);
+        glow = std::make_unique<ObservedGlow> (data);
         glow->setBounds (0, 0, 1000, 10);
     }
 
@@ -46,7 +60,7 @@ struct GlowOnTheLoop : ::testing::Test
     juce::Image snapshot() { return glow->createComponentSnapshot (glow->getLocalBounds(), true, 1.0f); }
 
     editor_test::FakeComponentData data;
-    std::unique_ptr<VisualizerGlow> glow;
+    std::unique_ptr<ObservedGlow> glow;
 };
 
 } // namespace
@@ -83,8 +97,9 @@ TEST_F (GlowOnTheLoop, FollowsACutWhileItIsDraggedAtMostOncePerTick)
 
     // A drag: the low cut moves every few ms, far more often than the glow ticks. A timer that
     // each move started afresh would run out only in a pause of a whole tick, so only rebuilds
-    // that come sooner than that after the latest move count as following the drag: the stalls
-    // of a busy machine, which would let such a timer run out, do not.
+    // whose tick began sooner than that after the latest move count as following the drag: the
+    // stalls of a busy machine, which would let such a timer run out, do not, and neither does
+    // the time a slow machine takes to blur.
     constexpr double dragMs = 400.0;
     constexpr int stepMs = 3;
     constexpr double soonAfterAMoveMs = 0.75 * tickMs;
@@ -102,7 +117,7 @@ TEST_F (GlowOnTheLoop, FollowsACutWhileItIsDraggedAtMostOncePerTick)
         data.guiState.setProperty ("SplitterLowCut", low, nullptr);
         ++moves;
         runFor (stepMs);
-        if (glow->getNumberOfRebuilds() > rebuilds && juce::Time::getMillisecondCounterHiRes() - lastMove < soonAfterAMoveMs)
+        if (glow->getNumberOfRebuilds() > rebuilds && glow->lastTickMs - lastMove < soonAfterAMoveMs)
             ++rebuildsSoonAfterAMove;
     }
 
