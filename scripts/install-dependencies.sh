@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source dpf-source
     libgtest-dev
+    libexpat1-dev
     xvfb xauth
     fonttools
     clang libclang-rt-14-dev
