@@ -2,6 +2,9 @@
 
 #include <expat.h>
 
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,6 +28,24 @@ struct ParserDeleter
 {
     void operator() (XML_Parser parser) const noexcept { XML_ParserFree (parser); }
 };
+
+// Expat's memory functions take no context: the allocations left to the parse running on this
+// thread, which every allocation and reallocation counts down.
+thread_local int allocationsLeft = 0;
+
+void* countedMalloc (size_t size)
+{
+    return allocationsLeft-- > 0 ? std::malloc (size) : nullptr;
+}
+
+void* countedRealloc (void* block, size_t size)
+{
+    return allocationsLeft-- > 0 ? std::realloc (block, size) : nullptr;
+}
+
+void countedFree (void* block) { std::free (block); }
+
+const XML_Memory_Handling_Suite countedMemory { countedMalloc, countedRealloc, countedFree };
 } // namespace
 
 /** One read's parser and what its callbacks gather. The callbacks are called from C: nothing may
@@ -35,8 +56,11 @@ struct XmlStateReader::Parse
 
     bool run (const char* text, size_t numBytes)
     {
+        // Expat answers an allocation that fails by stopping with an error, at any point.
+        const juce::ScopedValueSetter<int> budget (allocationsLeft, maxParserAllocations, 0);
+
         // The encoding given here overrides whatever the text declares: a state is UTF-8.
-        parser.reset (XML_ParserCreate ("UTF-8"));
+        parser.reset (XML_ParserCreate_MM ("UTF-8", &countedMemory, nullptr));
 
         if (parser == nullptr)
             return false;

@@ -15,7 +15,11 @@ namespace exl
     - any document type declaration: a saved state never has one, and it is the only way in to
       entity expansion;
     - nesting deeper than maxNestingDepth elements;
-    - a text longer than maxTextBytes.
+    - a text longer than maxTextBytes;
+    - a text that makes expat allocate more than maxParserAllocations times: every distinct
+      element or attribute name takes expat one allocation for good (they fill hash tables whose
+      look-ups slow down as they outgrow the processor's caches), while a state takes a few dozen
+      however long it is.
     The text is always read as UTF-8, whatever encoding its declaration names; a zero byte ends
     it. Names are kept only inside the parser of one read, never in a process-wide table, and no
     part of the reading depends on the process's locale.
@@ -49,6 +53,11 @@ public:
 
     /** The longest text read, in bytes; a saved state of this plug-in is about 1 KB. */
     static constexpr size_t maxTextBytes = size_t { 16 } << 20;
+
+    /** The most allocations (and reallocations) expat may make for one read, its own set-up
+        included. A saved state of any length takes under 20, nesting to maxNestingDepth about
+        270, and each distinct name about one more. */
+    static constexpr int maxParserAllocations = 4096;
 
 private:
     // Each param's id and value, each ended by a zero: a compact list, about as long as the text

@@ -204,10 +204,31 @@ INSTANTIATE_TEST_SUITE_P (Texts, XmlStateReading, ::testing::ValuesIn (localeAnd
     return std::string (info.param.read.name) + (std::string (info.param.locale) == "C" ? "_CLocale" : "_Utf8Locale");
 });
 
-// Texts of megabytes, made once for this test alone.
-TEST (XmlStateReader, BoundsOnSizeAndNesting)
+std::string withDistinctNames (size_t count, const std::string& before, const std::string& after)
 {
+    std::string names;
+
+    for (size_t i = 0; i < count; ++i)
+        names += before + std::to_string (i) + after;
+
+    return names;
+}
+
+// Texts of megabytes or of thousands of names, made once for this test alone.
+TEST (XmlStateReader, BoundsOnSizeNestingAndNames)
+{
+    const auto inState = [] (const std::string& middle) { return "<s><param id=\"Solo\" val=\"1\"/>" + middle + "</s>"; };
+    constexpr size_t paramsInFourMegabytes = (size_t { 4 } << 20) / 27;
+
     const std::vector<ReadCase> cases {
+        { "RepeatedParamsOfFourMegabytes", "<s>" + repeat ("<param id=\"Solo\" val=\"1\"/>", paramsInFourMegabytes) + "</s>",
+          Params (paramsInFourMegabytes, { "Solo", "1" }) },
+        { "HundredsOfDistinctNames", inState (withDistinctNames (300, "<e", " a=\"\"/>")), soloOn },
+        { "FewNamesRepeatedOften", inState (repeat (withDistinctNames (50, "<e", " a=\"\" b=\"\"/>"), 2000)), soloOn },
+        { "ThousandsOfDistinctElementNames", inState (withDistinctNames (5000, "<e", "/>")), std::nullopt },
+        { "ThousandsOfDistinctAttributesOnOneElement", "<s><param id=\"Solo\" val=\"1\"" + withDistinctNames (5000, " a", "=''") + "/></s>",
+          std::nullopt },
+        { "ThousandsOfDistinctAttributesOnManyElements", inState (withDistinctNames (5000, "<e a", "=''/>")), std::nullopt },
         { "NestedFarTooDeep", nestedInState (300000), std::nullopt },
         { "LongestText", "<s><param id=\"Solo\" val=\"1\"/>" + std::string (exl::XmlStateReader::maxTextBytes - 33, ' ') + "</s>", soloOn },
         { "TextOneByteTooLong", "<s><param id=\"Solo\" val=\"1\"/>" + std::string (exl::XmlStateReader::maxTextBytes - 32, ' ') + "</s>", std::nullopt },
@@ -216,7 +237,11 @@ TEST (XmlStateReader, BoundsOnSizeAndNesting)
     };
 
     for (const auto& boundCase : cases)
-        EXPECT_EQ (readParams (boundCase.bytes), boundCase.expected) << boundCase.name;
+    {
+        const auto params = readParams (boundCase.bytes);
+        EXPECT_EQ (params.has_value(), boundCase.expected.has_value()) << boundCase.name;
+        EXPECT_TRUE (params == boundCase.expected) << boundCase.name;
+    }
 }
 
 TEST (XmlStateReader, EachReadStartsAfresh)
