@@ -546,7 +546,8 @@ INSTANTIATE_TEST_SUITE_P (
         LoadCase { "randomMegabyte", {}, false, false, randomMegabyte },
         LoadCase { "invalidUtf8", bytesOf ("<state><param id=\"Solo\" val=\"0\"/><!-- \xc3\x28 --></state>"), false, false },
         LoadCase { "textThatIsNoXml", bytesOf ("Solo = 0\nBypass = 1\n"), false, false },
-        LoadCase { "refusedByTheParseGuard", bytesOf ("<state><param id=\"Solo\" val=\"0\"/><?pi?>x</state>"), false, false },
+        LoadCase { "documentType", bytesOf ("<!DOCTYPE state><state><param id=\"Solo\" val=\"0\"/></state>"), false, false },
+        LoadCase { "overlongNul", bytesOf ("<state><param id=\"Solo\" val=\"0\"/><?pi?>\xc0\x80</state>"), false, false },
         LoadCase { "ownSavedState", {}, false, true, theSavedState },
         LoadCase { "elementsOfNoParameter",
                    bytesOf ("<state><param id=\"NoSuchParameter\" val=\"0\"/><other id=\"Solo\" val=\"0\"/>"
@@ -568,7 +569,7 @@ class ClapStateMarkup : public ::testing::TestWithParam<MarkupStateCase>
 };
 
 // Bypass is set only by the state: applied, it reads 1; refused, it stays at its default 0.
-TEST_P (ClapStateMarkup, TakesWhatTheXmlParserReadsAndRefusesWhatWouldHangIt)
+TEST_P (ClapStateMarkup, ReadsWellFormedMarkupAndRefusesTheRest)
 {
     ClapHost host (module(), pluginId);
     ASSERT_NE (host.plugin(), nullptr) << module().error();
@@ -594,9 +595,11 @@ INSTANTIATE_TEST_SUITE_P (
                           "<state><param id=\"Bypass\" val=\"1\"/></state>\r\n",
                           true },
         MarkupStateCase { "cdataAndAttributeHoldingTheMarker",
-                          "<state note=\"<?x?>\"><![CDATA[<?x?>]]><param id=\"Bypass\" val=\"1\"/></state>", true },
+                          "<state note=\"?>\"><![CDATA[<?x?>]]><param id=\"Bypass\" val=\"1\"/></state>", true },
         MarkupStateCase { "instructionBeforeTheClosingTag", "<state><param id=\"Bypass\" val=\"1\"/><?p?></state>", true },
-        MarkupStateCase { "instructionFollowedByText", "<state><param id=\"Bypass\" val=\"1\"/><?p?>x</state>", false }),
+        MarkupStateCase { "instructionFollowedByText", "<state><param id=\"Bypass\" val=\"1\"/><?p?>x</state>", true },
+        MarkupStateCase { "lessThanInAnAttribute", "<state note=\"<?x?>\"><param id=\"Bypass\" val=\"1\"/></state>", false },
+        MarkupStateCase { "textAfterTheRoot", "<state><param id=\"Bypass\" val=\"1\"/></state>x", false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
