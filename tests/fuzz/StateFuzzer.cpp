@@ -1,5 +1,8 @@
 // Arbitrary bytes as a saved state, then blocks of audio: the plug-in must neither crash nor put out
-// anything but finite samples, and the state it then saves must load back to itself.
+// anything but finite samples, a state it refuses must change nothing, and the state it then saves
+// must load back to itself.
+
+#include "core/exl/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,13 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& harness = getHarness();
     auto& processor = *harness.processor;
 
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+
     processor.setStateInformation (data, static_cast<int> (size));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    const auto& report = dynamic_cast<const exl::PluginProcessor&> (processor);
+    if (! report.didLastStateRestoreApply() && saved != before)
+        __builtin_trap();
+
     harness.processBlock (static_cast<uint32_t> (size));
 
     // Whatever was loaded, the state saved now is a fixed point of save and load.
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    if (! report.didLastStateRestoreApply())
+        __builtin_trap();
 
     juce::MemoryBlock savedAgain;
     processor.getStateInformation (savedAgain);
