@@ -1,6 +1,6 @@
 #include "core/exl/PluginProcessor.h"
 
-#include "core/exl/XmlParseGuard.h"
+#include "core/exl/XmlStateReader.h"
 
 #include <cmath>
 #include <map>
@@ -12,10 +12,18 @@ namespace
 {
 struct IdTextOrder
 {
+    // Lookups by text build no juce::Identifier: that would put every id a caller or a saved state
+    // names into JUCE's process-wide string pool for good.
+    using is_transparent = void;
+
+    static const juce::String& textOf (const juce::Identifier& id) noexcept { return id.toString(); }
+    static const juce::String& textOf (const juce::String& text) noexcept { return text; }
+
     // The framework's string comparison: code point by code point, a prefix before its extensions.
-    bool operator() (const juce::Identifier& a, const juce::Identifier& b) const noexcept
+    template <typename A, typename B>
+    bool operator() (const A& a, const B& b) const noexcept
     {
-        return a.toString().compare (b.toString()) < 0;
+        return textOf (a).compare (textOf (b)) < 0;
     }
 };
 } // namespace
@@ -85,10 +93,8 @@ Parameter* PluginProcessor::getParameter (const juce::Identifier& id) const
 
 Parameter* PluginProcessor::getParameter (const juce::String& id) const
 {
-    if (id.isEmpty())
-        return nullptr;
-
-    return getParameter (juce::Identifier (id));
+    const auto found = impl->registry.find (id);
+    return found != impl->registry.end() ? found->second : nullptr;
 }
 
 std::vector<juce::String> PluginProcessor::getParameterIds() const
@@ -147,44 +153,27 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // juce::String trusts its bytes: malformed UTF-8 makes its later length and substring arithmetic
-    // run past the end. A saved state is always valid UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), sizeInBytes))
-        return;
+    // Nothing is applied before the whole text has been read: a refused text changes nothing.
+    XmlStateReader state;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
-
-    // Of the texts JUCE's parser cannot take, a saved state is never one.
-    if (! XmlParseGuard::isSafeToParse (text))
-        return;
-
-    const auto root = juce::parseXML (text);
-
-    if (root == nullptr)
+    if (! state.read (data, static_cast<size_t> (sizeInBytes)))
         return;
 
     impl->lastStateRestoreApplied = true;
 
-    for (auto* element : root->getChildIterator())
+    state.forEachParam ([this] (const char* id, const char* valueText)
     {
-        // hasTagName ignores case; a state's tags are exact.
-        if (element->getTagName() != "param")
-            continue;
-
-        if (element->hasAttribute ("uid"))
-            element->setAttribute ("id", element->getStringAttribute ("uid"));
-
-        const auto id = element->getStringAttribute ("id");
-        const auto value = static_cast<float> (element->getStringAttribute ("val").getDoubleValue());
+        // The framework's number reading (always in the C locale); text that is no number gives 0.
+        const auto value = static_cast<float> (juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (valueText)));
 
         // Out-of-range values are kept as stored, but a value that is no number at all (or too big
         // for a float) would poison whatever reads it: the parameter keeps its value instead.
         if (! std::isfinite (value))
-            continue;
+            return;
 
-        if (auto* parameter = getParameter (id))
+        if (auto* parameter = getParameter (juce::String::fromUTF8 (id)))
             parameter->setValueNotifyingHost (value);
-    }
+    });
 }
 
 } // namespace exl

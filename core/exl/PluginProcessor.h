@@ -67,7 +67,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** True when the last setStateInformation parsed its bytes as an XML document (whether or not
+    /** True when the last setStateInformation read its bytes as a state (whether or not
         any element named a parameter); false before the first and after one that read nothing. */
     bool didLastStateRestoreApply() const override;
 

@@ -112,14 +112,17 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              RestoreCase { R"(<param id="Solo" val="-1e300"/>)", "Solo", 0.5f },
                                              RestoreCase { R"(<param id="Solo" val="-3.5"/>)", "Solo", -3.5f },
                                              RestoreCase { R"(<param id="Unknown" val="1"/>)", "Solo", 0.5f },
-                                             // Processing instructions and their look-alikes that JUCE's parser reads through.
+                                             // Comments, CDATA and processing instructions between the elements.
                                              RestoreCase { R"(<!-- <?pi?> a note --><param id="Solo" val="1"/>)", "Solo", 1.0f },
                                              RestoreCase { R"(<![CDATA[<?pi?> text]]><param id="Solo" val="1"/>)", "Solo", 1.0f },
                                              RestoreCase { R"(<?pi data?><param id="Solo" val="1"/>)", "Solo", 1.0f },
                                              RestoreCase { R"(<?pi?> <!-- --> <?pi?><param id="Solo" val="1"/>)", "Solo", 1.0f },
                                              RestoreCase { R"(<param id="Solo" val="1"/>text<?pi?>)", "Solo", 1.0f },
-                                             RestoreCase { R"(<param id="Solo" <?pi?> val="1"/>)", "Solo", 1.0f },
-                                             RestoreCase { R"(<param id="Solo" note="<?pi?>x" val="1"/>)", "Solo", 1.0f }));
+                                             RestoreCase { R"(<param id="Solo" val="1"/><?pi?>text)", "Solo", 1.0f },
+                                             // Not well-formed: the whole state is refused.
+                                             RestoreCase { R"(<param id="Solo" <?pi?> val="1"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Solo" note="<?pi?>x" val="1"/>)", "Solo", 0.5f },
+                                             RestoreCase { R"(<param id="Solo" val="1"/><param id="Bypass" val="1">)", "Solo", 0.5f }));
 
 TEST_F (StateFixture, DataThatDoesNotParseChangesNothing)
 {
@@ -154,7 +157,9 @@ TEST_F (StateFixture, ReportsWhetherTheLastRestoreReadAState)
         { "notXml", "not xml at all", false },
         { "truncated", "<state><param id=\"Solo\" val=\"0\"", false },
         { "notUtf8", "<state>\xff\xfe</state>", false },
-        { "instructionFollowedByText", "<state><param id=\"Solo\" val=\"0\"/><?pi?>x</state>", false },
+        { "instructionFollowedByText", "<state><param id=\"Solo\" val=\"0\"/><?pi?>x</state>", true },
+        { "documentType", "<!DOCTYPE state><state><param id=\"Solo\" val=\"0\"/></state>", false },
+        { "overlongNul", "<state><param id=\"Solo\" val=\"0\"/><?pi?>\xC0\x80</state>", false },
     };
 
     EXPECT_FALSE (processor.didLastStateRestoreApply()) << "nothing restored yet";
@@ -184,7 +189,8 @@ TEST_F (StateFixture, ReportsWhetherTheLastRestoreReadAState)
     }
 }
 
-// JUCE's parser loops for ever on a processing instruction inside an element followed by text.
+// Texts on which JUCE's own parser would loop for ever: an instruction inside an element followed by
+// text. The first is not well-formed (an XML declaration inside the root), the second names nothing.
 TEST_F (StateFixture, ProcessingInstructionInsideTheDocumentReturnsAndChangesNothing)
 {
     processor.getParameter (juce::String ("Solo"))->setValue (1.0f);
