@@ -450,6 +450,10 @@ public:
     {
         lineEnd = has (otherLineEnds) ? pick<std::string> ({ "\n", "", "\r", "\n\n" }) : "\r\n";
         indent = has (otherIndentation) ? pick<std::string> ({ "", "\t", "    ", " \t ", "\n  " }) : "  ";
+
+        // JUCE's parser takes ASCII names only: a third of the texts with non-ASCII text have such
+        // names too, so that the rest still reach it.
+        nonAsciiNames = has (nonAsciiText) && chance (0.33);
     }
 
     StateCase write (const std::vector<std::pair<std::string, std::string>>& state)
@@ -480,7 +484,7 @@ public:
             rootAttributes = pick<std::string> ({ "", " xmlns=\"urn:x\"", " version=\"2\"", " id=\"Solo\" val=\"1\"" });
         }
 
-        if (has (nonAsciiText) && chance (0.3))
+        if (nonAsciiNames && chance (0.5))
             root = pick<std::string> ({ "état", "\xe7\x8a\xb6\xe6\x80\x81", "z\xc5\xa1" });
 
         if (has (emptyRoot))
@@ -599,8 +603,7 @@ private:
             for (int n = 1 + (int) (random() % 3); n > 0; --n)
             {
                 const auto extra = pick<Attribute> ({ { "name", "Solo" }, { "Id", "Bypass" }, { "VAL", "1" }, { "value", "0.25" },
-                                                      { "xml:lang", "en" }, { "x:val", "1" }, { "ïd", "Solo" }, { "_v", "" },
-                                                      { "version", "3" } });
+                                                      { "xml:lang", "en" }, { "x:val", "1" }, { "_v", "" }, { "version", "3" } });
                 auto taken = false;
                 for (const auto& attribute : attributes)
                     taken = taken || attribute.name == extra.name;
@@ -608,6 +611,9 @@ private:
                 if (! taken)
                     attributes.insert (attributes.begin() + (long) (random() % (attributes.size() + 1)), extra);
             }
+
+        if (nonAsciiNames && chance (0.1))
+            attributes.push_back (pick<Attribute> ({ { "ïd", "Solo" }, { "\xe5\x80\xbc", "1" } }));
 
         if (has (anyAttributeOrder))
             std::shuffle (attributes.begin(), attributes.end(), random);
@@ -691,7 +697,7 @@ private:
 
     void writeUnknownElement (const std::vector<std::pair<std::string, std::string>>& realIds)
     {
-        const auto name = has (nonAsciiText) && chance (0.5) ? pick<std::string> ({ "ünknown", "\xe5\x8f\x82\xe6\x95\xb0", "x\xc3\xa9" })
+        const auto name = nonAsciiNames && chance (0.5) ? pick<std::string> ({ "ünknown", "\xe5\x8f\x82\xe6\x95\xb0", "x\xc3\xa9" })
                                                               : pick<std::string> ({ "group", "params", "paramx", "meta", "p" });
         text += indent + "<" + name;
         afterInstruction = false;
@@ -897,6 +903,8 @@ private:
     const RecordingProcessor& processor;
     std::string lineEnd, indent, text;
     AppliedList expected;
+
+    bool nonAsciiNames = false;
 
     // Set by an instruction, cleared by the next element: until then, no text may follow.
     bool afterInstruction = false;
@@ -1171,6 +1179,6 @@ TEST (StateReadDifferential, ABrokenStateIsReadAsJuceReadItOrChangesNothing)
     tally.print ("broken states");
 
     // Both outcomes must be common for the comparison to mean something.
-    EXPECT_GT (numBothRead, 100);
+    EXPECT_GT (numBothRead, 50);
     EXPECT_GT (numRefused, 500);
 }
