@@ -199,7 +199,13 @@ private:
             posix_spawn_file_actions_init (&actions);
             posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
             posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-            const auto error = posix_spawn (&pid, probe.c_str(), &actions, nullptr, arguments, environ);
+            const auto environment = probeEnvironment();
+            std::vector<char*> environmentPointers;
+            for (const auto& variable : environment)
+                environmentPointers.push_back (const_cast<char*> (variable.c_str()));
+            environmentPointers.push_back (nullptr);
+
+            const auto error = posix_spawn (&pid, probe.c_str(), &actions, nullptr, arguments, environmentPointers.data());
             posix_spawn_file_actions_destroy (&actions);
             close (fds[1]);
             output = fds[0];
@@ -254,6 +260,28 @@ private:
         }
 
         bool hasEnded() const { return ended; }
+
+        /** This process's environment, but with sanitizer reports sent to the probe's stderr (which
+            goes nowhere): JUCE's parser reads freed memory on some broken texts, which a sanitized
+            build reports and stops on. That is the parser failing on its text, a crash like any
+            other, not a fault of the code under test, so it must not land among the run's reports. */
+        static std::vector<std::string> probeEnvironment()
+        {
+            std::vector<std::string> environment;
+
+            for (auto** variable = environ; *variable != nullptr; ++variable)
+            {
+                std::string entry (*variable);
+
+                for (const auto* options : { "ASAN_OPTIONS=", "TSAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=" })
+                    if (entry.rfind (options, 0) == 0)
+                        entry += ":log_path=stderr";
+
+                environment.push_back (entry);
+            }
+
+            return environment;
+        }
 
     private:
         pid_t pid = -1;
