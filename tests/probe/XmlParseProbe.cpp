@@ -1,60 +1,146 @@
-// Parses one text with JUCE's XML parser on a thread with a stack of a given size, in a process of
-// its own, so that a caller can watch it crash, run out of time or return.
+// Runs JUCE's XML parser on many texts, one after another, on one thread with a small stack, and
+// reads each returned tree the way the plug-in restored states before it had a reader of its own:
 //
-//     tollomar_xml_parse_probe <file> <stack size in KB>
+//     tollomar_xml_parse_probe <corpus file> <index of the first text to parse>
 //
-// Prints "returned <1 when a document element came back, else 0> <elements deep> <ms>" and exits 0;
-// a parse that overflows its stack or reads where it must not ends the process by a signal, and a
-// parse that never returns is the caller's to stop.
+// The corpus file holds texts one after another, each as its length in bytes in decimal, a line
+// feed, then its bytes. The probe prints "ready" once it has read the corpus, then one line per
+// text, flushed at once, from the given index on:
+//
+//     <index> document <id as hexadecimal UTF-8>:<value's float bits in hexadecimal> ...
+//     <index> none
+//
+// "document" lists, in document order, every direct child of the root tagged exactly "param"
+// whose value is a finite float: its id (the "uid" attribute's value when it has one, else "id",
+// else empty) and its "val" read with juce::String::getDoubleValue (0 when absent), narrowed to a
+// float. "none" says the parser returned no document (or the bytes were not UTF-8, which was never
+// parsed). The parser recurses once per level, never returns on some texts and reads past the end
+// of others: a text it crashes on ends the process, and one it never returns from is the caller's
+// to stop; either way the caller starts the probe again from the next text.
 
 #include <juce_core/juce_core.h>
 
 #include <pthread.h>
 
-#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
-struct ParseJob
+constexpr size_t parserStackBytes = 256 * 1024;
+
+struct Corpus
 {
-    juce::String text;
-    bool returnedElement = false;
-    int depth = 0;
-    double milliseconds = 0.0;
+    std::vector<std::string> texts;
+    size_t firstIndex = 0;
 };
 
-int depthOf (const juce::XmlElement& element)
+bool readCorpus (const char* path, std::vector<std::string>& texts)
 {
-    // Iterative, so that a tree deeper than this thread's stack can still be measured.
-    int deepest = 0;
-    juce::Array<std::pair<const juce::XmlElement*, int>> pending;
-    pending.add ({ &element, 1 });
+    juce::MemoryBlock bytes;
+    if (! juce::File (juce::CharPointer_UTF8 (path)).loadFileAsData (bytes))
+        return false;
 
-    while (! pending.isEmpty())
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = bytes.getSize();
+    size_t at = 0;
+
+    while (at < size)
     {
-        const auto [node, depth] = pending.removeAndReturn (pending.size() - 1);
-        deepest = juce::jmax (deepest, depth);
+        const auto* lineEnd = static_cast<const char*> (std::memchr (data + at, '\n', size - at));
+        if (lineEnd == nullptr)
+            return false;
 
-        for (auto* child : node->getChildIterator())
-            pending.add ({ child, depth + 1 });
+        const auto length = (size_t) std::strtoull (data + at, nullptr, 10);
+        at = (size_t) (lineEnd - data) + 1;
+
+        if (length > size - at)
+            return false;
+
+        texts.emplace_back (data + at, length);
+        at += length;
     }
 
-    return deepest;
+    return true;
 }
 
-void* parse (void* argument)
+std::string hexOf (const juce::String& text)
 {
-    auto& job = *static_cast<ParseJob*> (argument);
-    const auto start = std::chrono::steady_clock::now();
-    auto root = juce::parseXML (job.text);
-    job.returnedElement = root != nullptr;
-    job.depth = root != nullptr ? depthOf (*root) : 0;
+    std::string hex;
+    char digits[3];
 
-    // The tree is freed on this thread too: its destructor recurses as deep as the parser did.
-    root.reset();
-    job.milliseconds = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    for (const auto* byte = text.toRawUTF8(); *byte != 0; ++byte)
+    {
+        std::snprintf (digits, sizeof (digits), "%02x", (unsigned) (unsigned char) *byte);
+        hex += digits;
+    }
+
+    return hex;
+}
+
+/** The restore's reading of a returned tree, without a registry: every finite value, in order. */
+std::string appliedList (juce::XmlElement& root)
+{
+    std::string line;
+
+    for (auto* element : root.getChildIterator())
+    {
+        if (element->getTagName() != "param")
+            continue;
+
+        if (element->hasAttribute ("uid"))
+            element->setAttribute ("id", element->getStringAttribute ("uid"));
+
+        const auto id = element->getStringAttribute ("id");
+        const auto value = static_cast<float> (element->getStringAttribute ("val").getDoubleValue());
+
+        if (! std::isfinite (value))
+            continue;
+
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        char hexBits[9];
+        std::snprintf (hexBits, sizeof (hexBits), "%08x", (unsigned) bits);
+        line += " " + hexOf (id) + ":" + hexBits;
+    }
+
+    return line;
+}
+
+void* parseAll (void* argument)
+{
+    const auto& corpus = *static_cast<const Corpus*> (argument);
+
+    for (auto index = corpus.firstIndex; index < corpus.texts.size(); ++index)
+    {
+        const auto& bytes = corpus.texts[index];
+        std::string line = std::to_string (index);
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+        {
+            line += " none";
+        }
+        else if (auto root = juce::parseXML (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())))
+        {
+            line += " document" + appliedList (*root);
+
+            // Freed on this thread: the tree's destructor recurses as deep as the parser did.
+            root.reset();
+        }
+        else
+        {
+            line += " none";
+        }
+
+        std::printf ("%s\n", line.c_str());
+        std::fflush (stdout);
+    }
+
     return nullptr;
 }
 } // namespace
@@ -63,26 +149,26 @@ int main (int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::fprintf (stderr, "usage: %s <file> <stack size in KB>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <corpus file> <first index>\n", argv[0]);
         return 2;
     }
 
-    juce::MemoryBlock bytes;
-    if (! juce::File (juce::CharPointer_UTF8 (argv[1])).loadFileAsData (bytes))
+    Corpus corpus;
+    if (! readCorpus (argv[1], corpus.texts))
         return 2;
 
-    ParseJob job;
-    job.text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    corpus.firstIndex = (size_t) std::strtoull (argv[2], nullptr, 10);
+    std::printf ("ready\n");
+    std::fflush (stdout);
 
     pthread_attr_t attributes;
     pthread_attr_init (&attributes);
-    pthread_attr_setstacksize (&attributes, (size_t) std::atoi (argv[2]) * 1024);
+    pthread_attr_setstacksize (&attributes, parserStackBytes);
 
     pthread_t thread;
-    if (pthread_create (&thread, &attributes, parse, &job) != 0)
+    if (pthread_create (&thread, &attributes, parseAll, &corpus) != 0)
         return 2;
 
     pthread_join (thread, nullptr);
-    std::printf ("returned %d %d %.3f\n", job.returnedElement ? 1 : 0, job.depth, job.milliseconds);
     return 0;
 }
