@@ -1116,6 +1116,17 @@ std::vector<MalformedCase> malformedStates (RecordingProcessor& processor)
 
     return cases;
 }
+
+template <typename Cases>
+std::vector<std::string> textsOf (const Cases& cases)
+{
+    std::vector<std::string> texts;
+
+    for (const auto& textCase : cases)
+        texts.push_back (textCase.text);
+
+    return texts;
+}
 } // namespace
 
 //==============================================================================
@@ -1123,12 +1134,7 @@ TEST (StateReadDifferential, EveryWellFormedStateAppliesWhatItSaysAsJuceReadIt)
 {
     RecordingProcessor processor;
     const auto cases = wellFormedStates (processor);
-
-    std::vector<std::string> texts;
-    for (const auto& stateCase : cases)
-        texts.push_back (stateCase.text);
-
-    const auto juce = JuceParserProbe::run (texts);
+    const auto juce = JuceParserProbe::run (textsOf (cases));
     Tally tally;
     int numJuceDiffered = 0;
 
@@ -1169,12 +1175,7 @@ TEST (StateReadDifferential, ABrokenStateIsReadAsJuceReadItOrChangesNothing)
 {
     RecordingProcessor processor;
     const auto cases = malformedStates (processor);
-
-    std::vector<std::string> texts;
-    for (const auto& malformed : cases)
-        texts.push_back (malformed.text);
-
-    const auto juce = JuceParserProbe::run (texts);
+    const auto juce = JuceParserProbe::run (textsOf (cases));
     std::mt19937 random (99);
     Tally tally;
     int numBothRead = 0, numRefused = 0;
