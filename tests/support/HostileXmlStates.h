@@ -1,7 +1,8 @@
 #pragma once
 
 // Saved states that a damaged or crafted project file can carry, in families that grow with a
-// count: the XML parse guard's tests and the host tests load them at sizes up to megabytes.
+// count: the host tests load them at sizes up to megabytes, and say of each family whether it is
+// a state (read and applied) or refused.
 
 #include <functional>
 #include <string>
@@ -24,9 +25,12 @@ inline const std::string savedState = "<?xml version=\"1.0\" encoding=\"UTF-8\"?
                                "  <param id=\"Bypass\" val=\"0\"/>\r\n  <param id=\"GlobalMix\" val=\"1\"/>\r\n"
                                "  <param id=\"StaticA\" val=\"0.35\"/>\r\n  <param id=\"Solo\" val=\"0\"/>\r\n</state>\r\n";
 
+/** The start of a state that turns Solo off: whatever follows must not have it applied. */
+inline const std::string soloOff = "<state><param id=\"Solo\" val=\"0\"/>";
+
 inline std::string insideState (const std::string& middle)
 {
-    return "<state><param id=\"Solo\" val=\"0\"/>" + middle + "</state>";
+    return soloOff + middle + "</state>";
 }
 
 inline std::string nested (size_t depth, const std::string& inner = {})
@@ -40,7 +44,31 @@ struct Family
 {
     const char* name;
     std::function<std::string (size_t)> make;
+
+    /** True when the text is a well-formed state that turns Solo off; false when it must be
+        refused and change nothing. */
+    bool isState = false;
 };
+
+/** A start tag left open by a comment that never ends, with an attribute per repeat whose value
+    opens another, and an overlong NUL (C0 80) before the comment's end. With distinctNames each
+    attribute has a name of its own. */
+inline std::string unterminatedCommentsInAStartTag (size_t n, bool distinctNames)
+{
+    auto text = soloOff + "<r <!--";
+
+    for (size_t i = 0; i < n; ++i)
+        text += (distinctNames ? "a" + std::to_string (i) : std::string ("a")) + "=\"<!--";
+
+    return text + "\xC0\x80-->/>";
+}
+
+/** A document type declaring, with a non-ASCII look-alike of ENTITY, an entity that refers to
+    itself, and a root that uses it once per repeat. */
+inline std::string lookAlikeEntityDeclaration (const std::string& capitalI, size_t n)
+{
+    return "<!DOCTYPE state[<!ENT" + capitalI + "TY a &_a;>]>" + soloOff + repeat ("&a;", n);
+}
 
 inline const std::vector<Family>& families()
 {
@@ -50,7 +78,8 @@ inline const std::vector<Family>& families()
         { "AmpersandsInText", [] (size_t n) { return insideState (repeat ("&", n)); } },
         { "UnfinishedAmpInText", [] (size_t n) { return insideState (repeat ("&amp", n)); } },
         { "CharacterReferencesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&#", n) + "\"/></state>"; } },
-        { "EntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&amp;", n) + "\"/></state>"; } },
+        // A value that is not a number reads as 0, as any such value of a saved state does.
+        { "EntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" val=\"" + repeat ("&amp;", n) + "\"/></state>"; }, true },
         { "UnknownEntitiesInAValue", [] (size_t n) { return "<state><param id=\"Solo\" v=\"" + repeat ("&e;", n) + "\"/></state>"; } },
         { "ManyAttributes", [] (size_t n) {
               std::string attributes;
@@ -70,7 +99,15 @@ inline const std::vector<Family>& families()
         { "UnknownEntitiesWithADocumentType", [] (size_t n) {
               return "<!DOCTYPE state [" + repeat (" %p;", n) + "]>" + insideState (repeat ("&e;", n));
           } },
-        { "OrdinaryParams", [] (size_t n) { return insideState (repeat ("<param id=\"Bypass\" val=\"0\"/>\r\n", n)); } },
+        { "OrdinaryParams", [] (size_t n) { return insideState (repeat ("<param id=\"Bypass\" val=\"0\"/>\r\n", n)); }, true },
+        { "OverlongNulsAfterAnInstruction", [] (size_t n) { return soloOff + repeat ("<a><?\?>\xC0\x80", n); } },
+        { "ThreeByteOverlongNulsAfterAnInstruction", [] (size_t n) { return soloOff + repeat ("<a><?\?>\xE0\x80\x80", n); } },
+        { "FourByteOverlongNulsAfterAnInstruction", [] (size_t n) { return soloOff + repeat ("<a><?\?>\xF0\x80\x80\x80", n); } },
+        { "OverlongNulAfterUnterminatedComments", [] (size_t n) { return unterminatedCommentsInAStartTag (n, false); } },
+        { "OverlongNulAfterUnterminatedCommentsWithDistinctNames", [] (size_t n) { return unterminatedCommentsInAStartTag (n, true); } },
+        { "SelfReferringEntityDeclaredWithADotlessI", [] (size_t n) { return lookAlikeEntityDeclaration ("\xC4\xB1", n); } },
+        { "SelfReferringEntityDeclaredWithADottedCapitalI", [] (size_t n) { return lookAlikeEntityDeclaration ("\xC4\xB0", n); } },
+        { "BrokenStartTags", [] (size_t n) { return insideState (repeat ("<a\"", n)); } },
     };
     return list;
 }
