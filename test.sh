@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every dependency (Debian 12), builds everything and runs every test: the normal build,
-# then the plug-in's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then under
-# ThreadSanitizer, then a bounded run of each fuzzer. Each build has its own folder.
+# then the engine's tests in a build without the side-by-side lanes, then the plug-in's tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then under ThreadSanitizer, then a bounded
+# run of each fuzzer. Each build has its own folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -10,6 +11,7 @@ scripts/install-dependencies.sh
 
 export CCACHE_BASEDIR="$root" CCACHE_SLOPPINESS=time_macros CCACHE_NOHASHDIR=1
 build_dir="${TOLLOMAR_BUILD_DIR:-$root/build}"
+scalar_dir="${TOLLOMAR_SCALAR_BUILD_DIR:-$root/build-scalar}"
 asan_dir="${TOLLOMAR_ASAN_BUILD_DIR:-$root/build-asan}"
 tsan_dir="${TOLLOMAR_TSAN_BUILD_DIR:-$root/build-tsan}"
 fuzz_dir="${TOLLOMAR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -26,12 +28,19 @@ cmake --build "$build_dir"
 # found is reported as skipped, and the run goes on.
 scripts/run-validators.sh "$build_dir"
 
+# The engine without the side-by-side lanes: every voice and filter runs one channel at a time. The
+# engine's tests, the output identity test among them, hold it to the same output as the lanes.
+cmake -S "$root" -B "$scalar_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOLLOMAR_SIDE_BY_SIDE=OFF -DTOLLOMAR_BUILD_BENCH=OFF
+cmake --build "$scalar_dir" --target tollomar_engine_tests
+(cd "$scalar_dir" && ctest --output-on-failure -j "$jobs" --timeout 900 -L '^engine$')
+
 # The plug-in's own tests (not the host tests, which load the normal build's bundles) with our code
 # built with AddressSanitizer and UndefinedBehaviorSanitizer; JUCE's objects are the normal build's,
 # and the sanitizer still owns every allocation and checks the memory calls JUCE makes.
 sanitized_folders=(core engine widgets editor clap_wrapper)
 cmake -S "$root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF -DTOLLOMAR_SIDE_BY_SIDE=OFF
+    "-DTOLLOMAR_SANITIZE=address;undefined" -DTOLLOMAR_BUILD_BENCH=OFF
 cmake --build "$asan_dir" --target $(printf 'tollomar_%s_tests ' "${sanitized_folders[@]}")
 (cd "$asan_dir" \
     && ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1}" \
