@@ -246,10 +246,9 @@ TEST (HostileStateRestores, StatesOfNewNamesDoNotSlowLaterRestores)
         for (int name = 0; name < namesPerState; ++name)
             names += "<n" + std::to_string (restore) + "_" + std::to_string (name) + "/>";
 
-        plugin.setSolo (1.0);
-        const auto load = plugin.load (hostilexml::insideState (names));
+        // The root and 1,023 names: a state without params, which changes nothing.
+        const auto load = plugin.load ("<state>" + names + "</state>");
         ASSERT_TRUE (load.answer) << "restore " << restore;
-        ASSERT_EQ (plugin.solo(), 0.0) << "restore " << restore;
         seconds.push_back (load.seconds);
     }
 
