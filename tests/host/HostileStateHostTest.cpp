@@ -345,7 +345,8 @@ std::string littleEndian (uint64_t value)
 // private size the trailer claims, in 64 bits, and hands it to the processor as an int. A claimed
 // size larger than the state has room for wraps round; this build's client loads nothing from such
 // a state. Without that check, the first three cases hand the processor a length that holds a
-// state which switches Solo off, and the last a length past the end of its bytes.
+// state which switches Solo off, and the last a length past the end of its bytes (which JUCE's own
+// host keeps harmless: the client copies a stream of it into a buffer with zeros after the bytes).
 std::vector<TrailerCase> trailerCases()
 {
     const std::string soloOff = "<state><param id=\"Solo\" val=\"0\"/></state>";
@@ -358,8 +359,9 @@ std::vector<TrailerCase> trailerCases()
         { "SizeOf4GiBAndAByte", withTrailer (soloOff + " ", fourGiB + 1) },
         // The length wraps to the text's and a byte more: the text with the zero after it.
         { "SizeOfAllOnes", withTrailer (soloOff, ~(uint64_t) 0) },
-        // The trailer's size field and magic with nothing in front: the length wraps to 1 MB.
-        { "MagicInAStateTooShortForATrailer", littleEndian (fourGiB - 8 - (1 << 20)) + "JUCEPrivateData" },
+        // The trailer's size field and magic with nothing in front: the length wraps to 1 MB, and
+        // no zero byte in the size field ends the text early.
+        { "MagicInAStateTooShortForATrailer", littleEndian (0x41414141'00000000u + fourGiB - 8 - (1 << 20)) + "JUCEPrivateData" },
     };
 }
 
