@@ -98,8 +98,8 @@ private:
         try
         {
             // Each text with the zero that ends it.
-            parse.paramTexts.append (id != nullptr ? id : "", id != nullptr ? std::strlen (id) + 1 : 1);
-            parse.paramTexts.append (value != nullptr ? value : "", value != nullptr ? std::strlen (value) + 1 : 1);
+            for (const auto* text : { id, value })
+                parse.paramTexts.append (text != nullptr ? text : "", text != nullptr ? std::strlen (text) + 1 : 1);
         }
         catch (const std::bad_alloc&)
         {

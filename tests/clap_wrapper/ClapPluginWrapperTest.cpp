@@ -184,22 +184,6 @@ std::vector<ClapEvent> gesturesAndValues (const OutputEvents& out)
             kept.push_back (event);
     return kept;
 }
-
-/** An input stream over a byte vector. */
-struct ByteSource
-{
-    explicit ByteSource (std::string text) : bytes (std::move (text)) {}
-
-    std::string bytes;
-    size_t position = 0;
-    clap_istream_t stream { this, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
-                               auto& self = *static_cast<ByteSource*> (s->ctx);
-                               const auto count = std::min<uint64_t> (size, self.bytes.size() - self.position);
-                               std::memcpy (buffer, self.bytes.data() + self.position, count);
-                               self.position += count;
-                               return static_cast<int64_t> (count);
-                           } };
-};
 } // namespace
 
 TEST_F (ClapWrapperWithProbe, CreatesTheProcessorWithoutAWrapperType)
@@ -475,7 +459,7 @@ TEST_F (ClapWrapperWithProbe, StateRestoredThroughParametersIsNotSentBackAsEdits
 {
     ASSERT_NE (probe, nullptr);
     const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
-    ByteSource source ("abc");
+    ByteSource source ({ 'a', 'b', 'c' });
 
     const auto flushesBefore = host.flushRequests;
     ASSERT_TRUE (state->load (host.plugin(), &source.stream));
@@ -542,7 +526,7 @@ TEST_P (ClapWrapperLoadAnswer, FollowsWhatTheProcessorReportsOfItsRestore)
     });
     ASSERT_NE (made, nullptr);
 
-    ByteSource source (GetParam().bytes);
+    ByteSource source ({ GetParam().bytes.begin(), GetParam().bytes.end() });
     const auto* state = reportHost.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
     EXPECT_EQ (state->load (reportHost.plugin(), &source.stream), GetParam().loads);
     EXPECT_EQ (made->restored, GetParam().reachesProcessor ? juce::String (GetParam().bytes) : juce::String());
@@ -735,7 +719,7 @@ void PrintTo (const TimerTrigger& trigger, std::ostream* out)
 
 void loadProbeState (ClapHost& host)
 {
-    ByteSource source ("abc");
+    ByteSource source ({ 'a', 'b', 'c' });
     EXPECT_TRUE (host.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (host.plugin(), &source.stream));
 }
 

@@ -21,6 +21,9 @@
 #include <clap/process.h>
 #include <clap/stream.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +93,30 @@ public:
 
 private:
     clap_output_events_t iface {};
+};
+
+/** An input stream over bytes that hands out at most `chunkBytes` per read and can fail. */
+struct ByteSource
+{
+    explicit ByteSource (std::vector<char> data, size_t chunk = SIZE_MAX, bool fail = false)
+        : bytes (std::move (data)), chunkBytes (chunk), failAfterFirstRead (fail) {}
+
+    std::vector<char> bytes;
+    size_t chunkBytes;
+    bool failAfterFirstRead;
+    size_t position = 0;
+    int reads = 0;
+
+    clap_istream_t stream { this, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+                               auto& self = *static_cast<ByteSource*> (s->ctx);
+                               if (self.failAfterFirstRead && self.reads++ > 0)
+                                   return -1;
+
+                               const auto count = std::min<uint64_t> ({ size, self.chunkBytes, self.bytes.size() - self.position });
+                               std::memcpy (buffer, self.bytes.data() + self.position, count);
+                               self.position += count;
+                               return static_cast<int64_t> (count);
+                           } };
 };
 
 /** One plug-in instance in a host that offers params, state, latency, gui and timer-support. */

@@ -74,30 +74,6 @@ struct ByteSink
                            } };
 };
 
-/** An input stream over bytes that hands out at most `chunkBytes` per read and can fail. */
-struct ByteSource
-{
-    ByteSource (std::vector<char> data, size_t chunk, bool fail = false)
-        : bytes (std::move (data)), chunkBytes (chunk), failAfterFirstRead (fail) {}
-
-    std::vector<char> bytes;
-    size_t chunkBytes;
-    bool failAfterFirstRead;
-    size_t position = 0;
-    int reads = 0;
-
-    clap_istream_t stream { this, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
-                               auto& self = *static_cast<ByteSource*> (s->ctx);
-                               if (self.failAfterFirstRead && self.reads++ > 0)
-                                   return -1;
-
-                               const auto count = std::min<uint64_t> ({ size, self.chunkBytes, self.bytes.size() - self.position });
-                               std::memcpy (buffer, self.bytes.data() + self.position, count);
-                               self.position += count;
-                               return static_cast<int64_t> (count);
-                           } };
-};
-
 std::vector<char> saveState (const ClapHost& host)
 {
     ByteSink sink;

@@ -139,22 +139,9 @@ struct ClapWithSoloOn
     /** Loads the bytes through clap_plugin_state.load; the time includes reading the stream. */
     Load load (const std::string& bytes)
     {
-        struct Source
-        {
-            const std::string& bytes;
-            size_t position = 0;
-        } source { bytes };
-
-        const clap_istream_t stream { &source, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
-                                         auto& from = *static_cast<Source*> (s->ctx);
-                                         const auto count = std::min<uint64_t> (size, from.bytes.size() - from.position);
-                                         std::memcpy (buffer, from.bytes.data() + from.position, count);
-                                         from.position += count;
-                                         return (int64_t) count;
-                                     } };
-
+        ByteSource source ({ bytes.begin(), bytes.end() });
         const auto start = std::chrono::steady_clock::now();
-        const auto answer = state->load (host.plugin(), &stream);
+        const auto answer = state->load (host.plugin(), &source.stream);
         return { answer, secondsSince (start) };
     }
 

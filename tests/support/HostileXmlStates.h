@@ -21,10 +21,6 @@ inline std::string repeat (const std::string& piece, size_t count)
     return result;
 }
 
-inline const std::string savedState = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n"
-                               "  <param id=\"Bypass\" val=\"0\"/>\r\n  <param id=\"GlobalMix\" val=\"1\"/>\r\n"
-                               "  <param id=\"StaticA\" val=\"0.35\"/>\r\n  <param id=\"Solo\" val=\"0\"/>\r\n</state>\r\n";
-
 /** The start of a state that turns Solo off: whatever follows must not have it applied. */
 inline const std::string soloOff = "<state><param id=\"Solo\" val=\"0\"/>";
 
@@ -110,16 +106,6 @@ inline const std::vector<Family>& families()
         { "BrokenStartTags", [] (size_t n) { return insideState (repeat ("<a\"", n)); } },
     };
     return list;
-}
-
-/** The family with this name; families() holds every name used. */
-inline const Family& family (const std::string& name)
-{
-    for (const auto& f : families())
-        if (name == f.name)
-            return f;
-
-    return families().front();
 }
 
 /** A text of the family of about the given size in bytes. */
