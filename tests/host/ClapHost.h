@@ -113,7 +113,8 @@ struct ByteSource
                                    return -1;
 
                                const auto count = std::min<uint64_t> ({ size, self.chunkBytes, self.bytes.size() - self.position });
-                               std::memcpy (buffer, self.bytes.data() + self.position, count);
+                               if (count > 0) // an empty vector's data() may be null
+                                   std::memcpy (buffer, self.bytes.data() + self.position, count);
                                self.position += count;
                                return static_cast<int64_t> (count);
                            } };
